@@ -1,0 +1,67 @@
+// The one state store: layout and tabs, projects, settings, the menu catalogue, and the
+// operations on tabs and on the configuration file.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appstate/records.h"
+#include "core/error.h"
+
+namespace appstate {
+
+class Store {
+ public:
+  Store() = default;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Taken by Load, Save, OpenTab and CloseTab only (not re-entrant).
+  std::mutex mu;
+  appstate::Layout Layout;
+  std::vector<ProjectEditState> Projects;
+  settings Settings;
+
+  // Menu catalogue: item id → entry with its type defaulted; group title → collapsed flag.
+  std::map<std::string, Menu, std::less<>> menuIndex;
+  std::map<std::string, bool, std::less<>> groupCollapsed;
+
+  // The platform's web engine, used by EnsureWeb; null until the shell plugs it in.
+  ui::WebEngine* webEngine = nullptr;
+
+  // Menu catalogue look-ups.
+  std::pair<Menu, bool> MenuByID(std::string_view id) const;
+  std::string GetMenuTitle(std::string_view id) const;
+  // Fills the catalogue from the decoded menu groups. Fails with "菜单 id 重复: <id>" when an id
+  // occurs twice (across all groups).
+  lumeno::Result<void> FillCatalogue(const std::vector<MenuGroup>& groups);
+
+  // Tabs and page states.
+  PageState NewState(std::string_view id) const;
+  void OpenTab(const std::string& id, const std::shared_ptr<ui::Window>& window);
+  void OpenWebTab(const std::string& id, const std::string& title, const std::string& url,
+                  const std::shared_ptr<ui::Window>& window);
+  void CloseTab(std::int64_t index);
+  void EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window);
+  static lumeno::Result<std::string> OriginFormUrl(std::string_view url);
+
+  // Configuration file.
+  std::string ConfigPath();
+  lumeno::Result<void> Save();
+  lumeno::Result<void> Load();
+
+  // Tests point the configuration elsewhere before the first ConfigPath().
+  void SetConfigPathForTesting(std::string path) { this->path = std::move(path); }
+
+ private:
+  std::string path;
+};
+
+// Decodes the embedded menu file (lenient member names: letter case ignored with an exact match
+// preferred; unknown members ignored; a repeated member: the later value wins).
+lumeno::Result<std::vector<MenuGroup>> DecodeMenu(std::string_view json);
+
+}  // namespace appstate

@@ -1,0 +1,42 @@
+// The per-frame theme record and the component library's base light and dark palettes.
+#pragma once
+
+#include "platform/ui/color.h"
+
+namespace ui {
+
+struct Theme {
+  bool dark = false;
+
+  Color background;
+  Color surface;
+  Color hoverSurface;
+  Color pressedSurface;
+  Color border;
+  Color text;
+  Color mutedText;
+  Color danger;
+  Color warning;
+  Color success;
+  Color scrollbar;
+
+  // The accent-related slots; the application's accent choice overwrites them every frame.
+  Color accent;
+  Color accentHover;
+  Color accentPressed;
+  Color textOnAccent;
+  Color selection;
+  Color focus;
+
+  float radius = 8;
+  float spacing = 4;  // the spacing unit s
+  float fontSize = 14;
+  float focusRingWidth = 2;
+  float focusRingOffset = 1;
+};
+
+Theme LightPalette();
+Theme DarkPalette();
+inline Theme Palette(bool dark) { return dark ? DarkPalette() : LightPalette(); }
+
+}  // namespace ui
