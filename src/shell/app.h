@@ -1,0 +1,77 @@
+// The application object: the one record the shell keeps between frames, the main window's view
+// functions, the window services offered to pages, and the start-up steps around them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appstate/icons.h"
+#include "appstate/records.h"
+#include "appstate/store.h"
+#include "core/resources.h"
+#include "shell/desktop.h"
+
+namespace ui {
+class Context;
+}
+
+namespace shell {
+
+class app : public appstate::Platform {
+ public:
+  explicit app(Desktop& desktop);
+
+  std::shared_ptr<ui::Window> win;
+  appstate::IconSet icons;
+  appstate::Store store;
+  std::vector<appstate::MenuGroup> menuGroups;
+  std::map<std::string, WebWindow> webWindows;
+  WebWindow focusedWebWin;  // window null when none
+  appstate::ModalWindows modals;
+  int webRefreshPhase = 0;
+  float tabAccentFrac = 0.5f;
+
+  Desktop& desktop;
+
+  // Start-up steps (each logs and ends the process as the failure table says).
+  lumeno::Result<void> loadMenu(const lumeno::Bundle& svgBundle);
+  lumeno::Result<void> buildIcons(const lumeno::Bundle& svgBundle);
+  lumeno::Result<void> buildPNG(const lumeno::Bundle& pngBundle);
+  // Steps 1–9 of start-up before the loop: defaults, menu, icons, configuration, colour scheme.
+  void Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle);
+  // The ready callback: main window, focus listener, F12, browsing data, modals, web views.
+  void Ready();
+  void OnF12();
+
+  // Views of the main window.
+  void view(ui::Context& cx);
+  void right(ui::Context& cx);
+  void pageContent(ui::Context& cx);
+  void nativePage(ui::Context& cx, const std::string& title, appstate::NativeState& state);
+  void webPage(ui::Context& cx, const std::string& title, appstate::WebState& state);
+  void sidebar(ui::Context& cx);
+  void tabBar(ui::Context& cx);
+
+  // Window services for pages.
+  void CloseWindow(const appstate::WindowName& name) override;
+  appstate::ModalWindows NewWindow() override;
+  void OpenWebWindow(const std::string& key, const std::string& title,
+                     const std::string& url) override;
+  bool OpenWindow(const appstate::WindowSpec& spec) override;
+
+  // The App record a native page is given this frame.
+  appstate::App PageApp();
+
+ private:
+  void childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
+                       const std::function<void(ui::Context&)>& body);
+  // Saves after a shell action; a failure ends the process.
+  void saveOrDie();
+};
+
+// Writes "保存设置失败:" + message and ends the process when `result` failed.
+void ExitOnSaveFailure(const lumeno::Result<void>& result);
+
+}  // namespace shell

@@ -1,0 +1,70 @@
+// What the shell needs from the desktop platform: windows from options, the application's life
+// cycle, the colour scheme, the global shortcut and the web engine's data store. The GTK layer
+// implements it; tests implement a fake.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "platform/ui/handles.h"
+
+namespace ui {
+class Context;
+}
+
+namespace shell {
+
+struct WindowOptions {
+  std::string title;
+  int width = 800;
+  int height = 600;
+  // Position of the window's top-left corner; none = centred (on the parent when there is one,
+  // else on the screen).
+  std::optional<std::pair<int, int>> position;
+  std::shared_ptr<ui::Window> parent;
+  bool modal = false;
+  bool hiddenTitleBar = false;  // no system title bar; content covers the window
+  bool resizable = true;
+  std::string stateKey;  // remembers position, size and maximised state across runs
+  std::function<void(ui::Context&)> view;
+};
+
+struct WebWindowOptions {
+  std::string title;
+  int width = 1200;
+  int height = 800;
+  ui::WebViewOptions web;
+};
+
+struct WebWindow {
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::WebView> view;  // null when the window shows no page
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  virtual std::shared_ptr<ui::Window> CreateWindow(const WindowOptions& options) = 0;
+  virtual lumeno::Result<WebWindow> CreateWebWindow(const WebWindowOptions& options) = 0;
+  // The page-title listener of a web window: returning true keeps the window's own title.
+  virtual void OnPageTitle(const WebWindow& window, std::function<bool(const std::string&)> listener) = 0;
+  // A modal message over `parent` with one "确定" button; does not wait.
+  virtual void ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
+                           const std::string& message) = 0;
+
+  virtual void Quit() = 0;
+  virtual void Relaunch() = 0;
+  virtual std::string Version() const = 0;
+  // "system", "light" or "dark" ("" = "system"), applied at once to every window.
+  virtual void SetColorScheme(std::string_view scheme) = 0;
+  virtual lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
+                                                      std::function<void()> handler) = 0;
+  virtual lumeno::Result<void> ClearBrowsingData() = 0;
+};
+
+}  // namespace shell

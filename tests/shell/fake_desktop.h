@@ -1,0 +1,130 @@
+// A desktop without a display for shell tests: windows remember what was asked of them, web
+// views remember their options, and every platform request is recorded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/desktop.h"
+
+namespace shelltest {
+
+class FakeWindow : public ui::Window {
+ public:
+  explicit FakeWindow(shell::WindowOptions options) : options(std::move(options)) {
+    bounds = {this->options.position ? this->options.position->first : 100,
+              this->options.position ? this->options.position->second : 100,
+              this->options.width, this->options.height};
+  }
+
+  ui::Bounds GetBounds() const override { return bounds; }
+  void Focus() override {
+    ++focusRequests;
+    for (auto& listener : focusListeners) listener();
+  }
+  void Close() override {
+    if (destroyed) return;
+    destroyed = true;
+    for (auto& listener : closedListeners) listener();
+  }
+  void Minimise() override { minimised = true; }
+  void Maximise() override { maximised = true; }
+  void Unmaximise() override { maximised = false; }
+  bool IsMaximised() const override { return maximised; }
+  bool IsDestroyed() const override { return destroyed; }
+  void RequestRedraw() override { ++redraws; }
+  void OnFocus(std::function<void()> listener) override { focusListeners.push_back(std::move(listener)); }
+  void OnClosed(std::function<void()> listener) override { closedListeners.push_back(std::move(listener)); }
+
+  shell::WindowOptions options;
+  ui::Bounds bounds;
+  int focusRequests = 0;
+  int redraws = 0;
+  bool minimised = false;
+  bool maximised = false;
+  bool destroyed = false;
+  std::vector<std::function<void()>> focusListeners;
+  std::vector<std::function<void()>> closedListeners;
+};
+
+class FakeWebView : public ui::WebView {
+ public:
+  explicit FakeWebView(ui::WebViewOptions options) : options(std::move(options)) {}
+  bool HasPage() const override { return hasPage; }
+  void ToggleInspector() override { inspectorOpen = !inspectorOpen; }
+  bool InspectorOpen() const override { return inspectorOpen; }
+  void Destroy() override { destroyed = true; }
+
+  ui::WebViewOptions options;
+  bool hasPage = true;
+  bool inspectorOpen = false;
+  bool destroyed = false;
+};
+
+class FakeDesktop : public shell::Desktop, public ui::WebEngine {
+ public:
+  std::shared_ptr<ui::Window> CreateWindow(const shell::WindowOptions& options) override {
+    auto window = std::make_shared<FakeWindow>(options);
+    windows.push_back(window);
+    return window;
+  }
+  lumeno::Result<shell::WebWindow> CreateWebWindow(const shell::WebWindowOptions& options) override {
+    shell::WindowOptions windowOptions;
+    windowOptions.title = options.title;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    auto window = std::make_shared<FakeWindow>(windowOptions);
+    auto view = std::make_shared<FakeWebView>(options.web);
+    windows.push_back(window);
+    webViews.push_back(view);
+    return shell::WebWindow{window, view};
+  }
+  void OnPageTitle(const shell::WebWindow&, std::function<bool(const std::string&)> listener) override {
+    titleListeners.push_back(std::move(listener));
+  }
+  void ShowMessage(const std::shared_ptr<ui::Window>&, const std::string& title,
+                   const std::string& message) override {
+    messages.push_back(title + "|" + message);
+  }
+  void Quit() override { ++quits; }
+  void Relaunch() override { ++relaunches; }
+  std::string Version() const override { return "0.1.5"; }
+  void SetColorScheme(std::string_view scheme) override { schemes.emplace_back(scheme); }
+  lumeno::Result<void> RegisterGlobalShortcut(std::string_view, std::function<void()> handler) override {
+    if (shortcutFails) return lumeno::Fail("BadAccess");
+    shortcut = std::move(handler);
+    return {};
+  }
+  lumeno::Result<void> ClearBrowsingData() override {
+    if (clearFails) return lumeno::Fail("data store busy");
+    ++clears;
+    return {};
+  }
+
+  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&,
+                                                             const ui::WebViewOptions& options) override {
+    if (webViewFails) return lumeno::Fail("web process did not start");
+    auto view = std::make_shared<FakeWebView>(options);
+    webViews.push_back(view);
+    return std::shared_ptr<ui::WebView>(view);
+  }
+
+  FakeWindow& Window(std::size_t index) { return *windows.at(index); }
+
+  std::vector<std::shared_ptr<FakeWindow>> windows;
+  std::vector<std::shared_ptr<FakeWebView>> webViews;
+  std::vector<std::function<bool(const std::string&)>> titleListeners;
+  std::vector<std::string> messages;
+  std::vector<std::string> schemes;
+  std::function<void()> shortcut;
+  int quits = 0;
+  int relaunches = 0;
+  int clears = 0;
+  bool shortcutFails = false;
+  bool clearFails = false;
+  bool webViewFails = false;
+};
+
+}  // namespace shelltest
