@@ -47,7 +47,7 @@ def letters(word, centre_y, cap, max_width):
 # Pictograms in tile units, centred near (420, 290), white on the tile colour; "{c}" is the tile
 # colour for cut-outs and details.
 PICTOGRAMS = {
-    # Bars of a chart on a base line, over stacked module slabs.
+    # Bars of a chart on a base line, with a rising trend line above them.
     "ERP": '<rect x="270" y="250" width="70" height="170" rx="14" fill="#fff"/>'
            '<rect x="385" y="185" width="70" height="235" rx="14" fill="#fff"/>'
            '<rect x="500" y="120" width="70" height="300" rx="14" fill="#fff"/>'
