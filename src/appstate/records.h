@@ -139,6 +139,10 @@ class Platform {
   virtual void OpenWebWindow(const std::string& key, const std::string& title,
                              const std::string& url) = 0;
   virtual bool OpenWindow(const WindowSpec& spec) = 0;
+  // The two application services of the settings page: the colour-scheme source ("system",
+  // "light" or "dark"), applied at once to every window, and a relaunch of the application.
+  virtual void SetColorScheme(const std::string& scheme) = 0;
+  virtual void Relaunch() = 0;
 };
 
 class Store;

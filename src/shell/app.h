@@ -60,6 +60,8 @@ class app : public appstate::Platform {
   void OpenWebWindow(const std::string& key, const std::string& title,
                      const std::string& url) override;
   bool OpenWindow(const appstate::WindowSpec& spec) override;
+  void SetColorScheme(const std::string& scheme) override { desktop.SetColorScheme(scheme); }
+  void Relaunch() override { desktop.Relaunch(); }
 
   // The App record a native page is given this frame.
   appstate::App PageApp();

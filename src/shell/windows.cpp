@@ -2,7 +2,10 @@
 #include <string>
 
 #include "core/log.h"
+#include "platform/ui/components.h"
 #include "shell/app.h"
+#include "shell/chrome.h"
+#include "theme/theme.h"
 
 namespace shell {
 
@@ -106,6 +109,49 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
     auto open = webWindows.find(key);
     if (open != webWindows.end() && open->second.window == weakWindow.lock()) webWindows.erase(open);
   });
+}
+
+}  // namespace shell
+
+namespace shell {
+
+void app::childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
+                          const std::function<void(ui::Context&)>& body) {
+  theme::ApplyTheme(cx, store.Settings.Accent);
+  const ui::Theme& theme = cx.ActiveTheme();
+  ui::Color chrome = chromeColor(theme);
+  ui::Column(cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
+                  .align = ui::Align::Stretch},
+             [&] {
+               ui::Row(cx, {.key = "title-bar", .padding = {0, 4, 0, 8}, .borderWidth = {0, 0, 1, 0},
+                            .borderColor = theme.border, .background = chrome, .width = ui::Fill(),
+                            .height = ui::Px(32), .align = ui::Align::Center, .windowDrag = true},
+                       [&] {
+                         ui::Text(cx, spec.Title, {.width = ui::Grow()});
+                         auto close = icons.GetSvg("x");
+                         if (!close) return;
+                         auto closeStyle = [&](const ui::Response& response) {
+                           return ui::Style{.key = "close", .padding = 6, .margin = {0, 0, 2, 0}, .radius = 6,
+                                            .background = response.hovered ? theme.hoverSurface : chrome,
+                                            .label = "关闭",
+                                            .textColor = response.hovered ? std::optional(theme.danger)
+                                                                          : std::nullopt};
+                         };
+                         if (ui::Pressable(cx, closeStyle, [&] {
+                               ui::Svg(cx, close, {.width = ui::Px(16), .height = ui::Px(16)});
+                             }).clicked) {
+                           appstate::WindowName name = spec.WinName;
+                           cx.Defer([this, name] { CloseWindow(name); });
+                         }
+                       });
+               ui::Column(cx, {.width = ui::Fill(), .height = ui::Grow(), .align = ui::Align::Stretch}, [&] {
+                 if (body) {
+                   body(cx);
+                 } else {
+                   ui::Text(cx, "（空页面）");
+                 }
+               });
+             });
 }
 
 }  // namespace shell

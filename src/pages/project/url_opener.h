@@ -1,0 +1,15 @@
+// Hands a URL to the desktop's URL opener ("xdg-open") without waiting for it.
+#pragma once
+
+#include <string>
+
+#include "core/error.h"
+
+namespace pages {
+
+// Starts `program` with `url` as its only argument. A background thread waits for it and logs a
+// failure (an error or a non-zero exit status) as an ordinary line: a missing browser must not
+// take the application and its open tabs down with it. Fails when the program cannot start.
+lumeno::Result<void> OpenWithSystem(const std::string& url, const std::string& program = "xdg-open");
+
+}  // namespace pages
