@@ -29,7 +29,7 @@ void app::sidebar(ui::Context& cx) {
                ui::ScrollArea(cx, {.key = "sidebar-menu", .width = ui::Fill(), .height = ui::Grow()}, [&] {
                  ui::SidebarContainer(cx, [&] {
                    for (const appstate::MenuGroup& group : menuGroups) {
-                     ui::IdScope scope(cx, group.Title);
+                     ui::IdScope scope(cx, std::string_view(group.Title));
                      bool& collapsed = store.groupCollapsed.try_emplace(group.Title, false).first->second;
                      auto actions = [&] {
                        auto chevron = icons.GetSvg(collapsed ? "chevron-right" : "chevron-down");
@@ -46,7 +46,7 @@ void app::sidebar(ui::Context& cx) {
                        body = [&] {
                          for (const appstate::Menu& item : group.Items) {
                            if (ui::SidebarItem(cx, item.Label, icons.GetSvg(item.Icon),
-                                               item.ID == activeId, item.ID)
+                                               item.ID == activeId, std::string_view(item.ID))
                                    .clicked) {
                              std::string id = item.ID;
                              cx.Defer([this, id] {

@@ -31,7 +31,9 @@ lumeno::Result<void> app::loadMenu(const lumeno::Bundle& svgBundle) {
 
 lumeno::Result<void> app::buildIcons(const lumeno::Bundle& svgBundle) {
   return appstate::LoadSvgIcons(svgBundle, icons, [](std::shared_ptr<ui::SvgImage> image) {
-    return appstate::IconRenderer([image](ui::Context& cx) { ui::Icon(cx, image); });
+    return appstate::IconRenderer([image](ui::Context& cx) {
+      ui::Svg(cx, image, {.width = ui::Fill(), .height = ui::Fill()});
+    });
   });
 }
 

@@ -50,8 +50,8 @@ void app::tabBar(ui::Context& cx) {
                 const appstate::Tab& tab = tabs[i];
                 ui::IdScope scope(cx, static_cast<long long>(i));
                 bool isActive = static_cast<std::int64_t>(i) == store.Layout.Active;
-                ui::Id tabId = cx.NextId(tab.ID);
-                ui::Style style{.key = tab.ID,
+                ui::Id tabId = cx.NextId(std::string_view(tab.ID));
+                ui::Style style{.key = std::string_view(tab.ID),
                                 .padding = {3, 8},
                                 .borderWidth = {1, 1, 0, 1},
                                 .borderColor = theme.border,
