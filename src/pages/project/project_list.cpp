@@ -90,10 +90,14 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                            ui::Svg(cx, search, {.width = ui::Px(size), .height = ui::Px(size),
                                                 .margin = {0, 8, 0, 0}});
                          }
-                         ui::TokenField(cx, state->ProjectQuery.QueryTokens, tokenSuggestions(),
-                                        {.label = "搜索关键词",
-                                         .placeholder = "输入名称/描述/标签后回车…",
-                                         .width = ui::Px(620)});
+                         // 620 wide when there is room; in a narrow window the field gives way
+                         // rather than the label and the button.
+                         ui::Row(cx, {.width = ui::Grow(), .maxWidth = 620}, [&] {
+                           ui::TokenField(cx, state->ProjectQuery.QueryTokens, tokenSuggestions(),
+                                          {.label = "搜索关键词",
+                                           .placeholder = "输入名称/描述/标签后回车…",
+                                           .width = ui::Fill()});
+                         });
                          ui::Spacer(cx);
                          if (ui::Button(cx, "新增", ui::ButtonVariant::Primary,
                                         {.margin = {0, 28, 0, 0}})
