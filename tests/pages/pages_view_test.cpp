@@ -1,0 +1,226 @@
+// The project list, the project editor, deletion and the settings page, clicked by label.
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "appstate/icons.h"
+#include "appstate/store.h"
+#include "pages/registry.h"
+#include "platform/ui/test_host.h"
+
+namespace {
+
+using appstate::ProjectEditState;
+
+class FakePlatform : public appstate::Platform {
+ public:
+  void CloseWindow(const appstate::WindowName& name) override {
+    closed.push_back(name);
+    open.erase(name);
+  }
+  appstate::ModalWindows NewWindow() override { return {}; }
+  void OpenWebWindow(const std::string& key, const std::string& title, const std::string& url) override {
+    webWindows.push_back(key + "|" + title + "|" + url);
+  }
+  bool OpenWindow(const appstate::WindowSpec& spec) override {
+    if (open.contains(spec.WinName)) return false;
+    open[spec.WinName] = spec;
+    return true;
+  }
+  void SetColorScheme(const std::string& scheme) override { schemes.push_back(scheme); }
+  void Relaunch() override { ++relaunches; }
+
+  std::map<std::string, appstate::WindowSpec> open;
+  std::vector<std::string> closed;
+  std::vector<std::string> webWindows;
+  std::vector<std::string> schemes;
+  int relaunches = 0;
+};
+
+class PagesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = g_dir_make_tmp("pages-test-XXXXXX", nullptr);
+    store.SetConfigPathForTesting(folder + "/config.json");
+    (void)appstate::LoadSvgIcons(lumeno::Bundle(lumeno_svg_get_resource()), icons, nullptr);
+    app = appstate::App{nullptr, &icons, &store, &groups, &platform, &modals};
+    state = std::make_shared<appstate::NativeState>();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::unique_ptr<ui::TestHost> Host(pages::PageFunc page, const std::string& title) {
+    auto host = std::make_unique<ui::TestHost>(
+        [=, this](ui::Context& cx) { page(cx, app, title, state); }, ui::Size{1200, 800});
+    host->Settle();
+    return host;
+  }
+  std::unique_ptr<ui::TestHost> EditorHost() {
+    auto host = std::make_unique<ui::TestHost>(platform.open.at("project-Edit").View, ui::Size{480, 360});
+    host->Settle();
+    return host;
+  }
+  std::string ConfigText() {
+    std::ifstream file(folder + "/config.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::string folder;
+  appstate::Store store;
+  appstate::IconSet icons;
+  std::vector<appstate::MenuGroup> groups;
+  appstate::ModalWindows modals;
+  FakePlatform platform;
+  appstate::App app;
+  std::shared_ptr<appstate::NativeState> state;
+};
+
+std::vector<ProjectEditState> sample() {
+  return {{0, "总部 ERP", "ERP", "财务与采购", "华东", "https://erp.example.com"},
+          {7, "仓库手持", "WMS-phone", "扫码入库", "仓储", "https://wms.example.com"},
+          {3, "Fleet", "TMS", "车辆调度", "物流", "https://tms.example.com"}};
+}
+
+TEST_F(PagesTest, TokensNarrowTheGridAndCardsShowTheirProjects) {
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+  for (const char* name : {"总部 ERP", "仓库手持", "Fleet"}) EXPECT_TRUE(host->Find(name)) << name;
+  EXPECT_EQ(host->FindAll("编辑").size(), 3u);
+
+  ASSERT_TRUE(host->Type("搜索关键词", "Erp"));
+  ASSERT_TRUE(host->Enter("搜索关键词"));
+  EXPECT_EQ(state->ProjectQuery.QueryTokens, std::vector<std::string>{"Erp"});
+  EXPECT_TRUE(host->Find("总部 ERP"));
+  EXPECT_FALSE(host->Find("Fleet"));
+  // A token found only in a URL matches nothing.
+  ASSERT_TRUE(host->Type("搜索关键词", "example.com,"));
+  EXPECT_FALSE(host->Find("总部 ERP"));
+}
+
+TEST_F(PagesTest, CardClicksOpenTheProjectAsTheSettingsSay) {
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+  store.Settings.WebTabOrWindow = "Window";
+  ASSERT_TRUE(host->Click("Fleet"));
+  EXPECT_EQ(platform.webWindows, std::vector<std::string>{"Fleet-3|Fleet|https://tms.example.com"});
+
+  store.Settings.WebTabOrWindow = "Tab";
+  ASSERT_TRUE(host->Click("Fleet"));
+  ASSERT_EQ(store.Layout.Tabs.size(), 1u);
+  EXPECT_EQ(store.Layout.Tabs[0].ID, "Fleet-3");
+  EXPECT_EQ(store.Layout.Tabs[0].Title, "Fleet");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/config.json"));  // opening writes nothing
+
+  // The card's own buttons never open the project.
+  ASSERT_TRUE(host->Click("编辑"));
+  EXPECT_EQ(platform.webWindows.size(), 1u);
+  EXPECT_EQ(store.Layout.Tabs.size(), 1u);
+  EXPECT_TRUE(platform.open.contains("project-Edit"));
+}
+
+TEST_F(PagesTest, AddingGivesTheNextIdAndAppendsOnSave) {
+  store.Projects = sample();
+  state->ProjectQuery.QueryTokens = {"Fleet"};  // the search does not change the new id
+  auto host = Host(pages::ProjectList, "工程列表");
+  ASSERT_TRUE(host->Click("新增"));
+  const auto& spec = platform.open.at("project-Edit");
+  EXPECT_EQ(spec.Title, "新增");
+  EXPECT_EQ(spec.Width, 480);
+  EXPECT_EQ(spec.Height, 360);
+  EXPECT_EQ(state->ProjectEdit.ID, 8);
+  EXPECT_EQ(state->ProjectEdit.Icon, "ERP");
+
+  auto editor = EditorHost();
+  for (const char* label : {"项目名称:", "项目描述:", "项目组:", "图标:", "URL:"}) {
+    EXPECT_TRUE(editor->Find(label)) << label;
+  }
+  ASSERT_TRUE(editor->SetText("项目名称:", "新仓库"));
+  ASSERT_TRUE(editor->Click("保存"));
+  ASSERT_EQ(store.Projects.size(), 4u);
+  EXPECT_EQ(store.Projects.back().Name, "新仓库");
+  EXPECT_EQ(store.Projects.back().ID, 8);
+  EXPECT_EQ(store.Projects.back().Icon, "ERP");
+  EXPECT_EQ(platform.closed, std::vector<std::string>{"project-Edit"});
+  EXPECT_NE(ConfigText().find(R"({"id":8,"name":"新仓库","icon":"ERP")"), std::string::npos);
+}
+
+TEST_F(PagesTest, EditingReplacesTheFirstMatchAndCancelKeepsTheStore) {
+  store.Projects = sample();
+  store.Projects.push_back({7, "同号", "Other", "", "", ""});
+  auto host = Host(pages::ProjectList, "工程列表");
+  auto editButtons = host->FindAll("编辑");
+  ASSERT_EQ(editButtons.size(), 4u);
+  host->Click(editButtons[1].rect.Centre());
+  EXPECT_EQ(platform.open.at("project-Edit").Title, "编辑 仓库手持");
+
+  auto editor = EditorHost();
+  ASSERT_TRUE(editor->SetText("项目名称:", "改名"));
+  ASSERT_TRUE(editor->Click("取消"));
+  EXPECT_EQ(store.Projects[1].Name, "仓库手持");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/config.json"));
+
+  host->Click(editButtons[1].rect.Centre());
+  auto again = EditorHost();
+  ASSERT_TRUE(again->SetText("图标:", "自定义"));  // free text outside the choices is kept
+  ASSERT_TRUE(again->Click("保存"));
+  EXPECT_EQ(store.Projects[1].Icon, "自定义");
+  EXPECT_EQ(store.Projects[3].Name, "同号");  // only the first project with that id
+}
+
+TEST_F(PagesTest, DeletionAsksFirstAndRemovesOnlyTheFirstMatch) {
+  store.Projects = sample();
+  store.Projects.insert(store.Projects.begin(), {3, "同号在前", "Other", "", "", ""});
+  auto host = Host(pages::ProjectList, "工程列表");
+  auto deleteButtons = host->FindAll("删除");
+  ASSERT_EQ(deleteButtons.size(), 4u);
+  host->Click(deleteButtons[3].rect.Centre());
+  ASSERT_EQ(host->Dialogs().size(), 1u);
+  EXPECT_EQ(host->Dialogs()[0].title, "删除项目");
+  EXPECT_EQ(host->Dialogs()[0].message, "确定要删除项目 Fleet 吗？");
+  EXPECT_EQ(host->Dialogs()[0].buttons, (std::vector<std::string>{"取消", "删除"}));
+  EXPECT_EQ(host->Dialogs()[0].defaultButton, 1);
+
+  ASSERT_TRUE(host->AnswerDialog(0));
+  EXPECT_FALSE(state->ProjectDel.DeleteConfirm);
+  EXPECT_EQ(store.Projects.size(), 4u);
+
+  host->Click(deleteButtons[3].rect.Centre());
+  ASSERT_TRUE(host->AnswerDialog(1));
+  ASSERT_EQ(store.Projects.size(), 3u);
+  EXPECT_EQ(store.Projects[0].Name, "总部 ERP");  // the first project with id 3 went
+  EXPECT_EQ(store.Projects[2].Name, "Fleet");
+  EXPECT_TRUE(host->Dialogs().empty());
+  EXPECT_NE(ConfigText().find("Fleet"), std::string::npos);
+}
+
+TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {
+  store.Settings.CpuOrGpu = "cpu";
+  store.Settings.WebTabOrWindow = "";
+  store.Settings.Accent = "unknown";
+  auto host = Host(pages::Settings, "设置");
+  EXPECT_EQ(store.Settings.CpuOrGpu, "GPU");
+  EXPECT_EQ(store.Settings.WebTabOrWindow, "Tab");
+  EXPECT_EQ(state->ThemeChoice, "跟随系统");
+  EXPECT_EQ(state->AccentChoice, "暖陶土");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/config.json"));
+
+  ASSERT_TRUE(host->Click("主题"));
+  ASSERT_TRUE(host->Click("深色"));
+  EXPECT_EQ(store.Settings.Theme, "dark");
+  EXPECT_EQ(platform.schemes, std::vector<std::string>{"dark"});
+  EXPECT_NE(ConfigText().find(R"("theme":"dark")"), std::string::npos);
+
+  ASSERT_TRUE(host->Click("强调色"));
+  ASSERT_TRUE(host->Click("青碧"));
+  EXPECT_EQ(store.Settings.Accent, "teal");
+  EXPECT_NE(ConfigText().find(R"("accent":"teal")"), std::string::npos);
+
+  ASSERT_TRUE(host->Click("保存"));
+  EXPECT_EQ(platform.relaunches, 1);
+}
+
+}  // namespace
