@@ -28,31 +28,52 @@ Result<void> appendChecked(std::string& out, std::string_view text, std::string_
   return {};
 }
 
-Unexpected typeError(const Value& value, std::string_view where, std::string_view expected) {
-  return Fail(fmt::format("the member {} must be {}, but the file has {} at byte {}", where,
+// The name of a member in messages, e.g. Projects[3].id; built only when a message needs it.
+struct Where {
+  std::string_view name;
+  std::ptrdiff_t index = -1;
+  std::string_view field = {};
+
+  std::string Text() const {
+    std::string text(name);
+    if (index >= 0) text += fmt::format("[{}]", index);
+    if (!field.empty()) text += fmt::format(".{}", field);
+    return text;
+  }
+};
+
+Unexpected typeError(const Value& value, const Where& where, std::string_view expected) {
+  return Fail(fmt::format("the member {} must be {}, but the file has {} at byte {}", where.Text(),
                           expected, lumeno::json::KindName(value.kind), value.offset));
 }
 
-Unexpected numberError(const Value& value, std::string_view where, const lumeno::Error& error) {
-  return Fail(fmt::format("the member {}: {} (byte {})", where, error.message, value.offset));
+Unexpected numberError(const Value& value, const Where& where, const lumeno::Error& error) {
+  return Fail(fmt::format("the member {}: {} (byte {})", where.Text(), error.message, value.offset));
+}
+
+// The last member named exactly `name`; the document is a scratch copy, so strings are moved
+// out of it.
+// A null object has no members.
+Value* find(Value* object, std::string_view name) {
+  return object == nullptr ? nullptr : object->Find(name);
 }
 
 // Each reader leaves `out` as it is for an absent or null member.
-Result<void> readString(const Value* value, std::string_view where, std::string& out) {
+Result<void> readString(Value* value, const Where& where, std::string& out) {
   if (value == nullptr || value->kind == Kind::Null) return {};
   if (value->kind != Kind::String) return typeError(*value, where, "a string");
-  out = value->text;
+  out = std::move(value->text);
   return {};
 }
 
-Result<void> readBool(const Value* value, std::string_view where, bool& out) {
+Result<void> readBool(const Value* value, const Where& where, bool& out) {
   if (value == nullptr || value->kind == Kind::Null) return {};
   if (value->kind != Kind::Boolean) return typeError(*value, where, "true or false");
   out = value->boolean;
   return {};
 }
 
-Result<void> readInt(const Value* value, std::string_view where, std::int64_t& out) {
+Result<void> readInt(const Value* value, const Where& where, std::int64_t& out) {
   if (value == nullptr || value->kind == Kind::Null) return {};
   if (value->kind != Kind::Number) return typeError(*value, where, "an integer");
   auto number = value->AsInt64();
@@ -61,7 +82,7 @@ Result<void> readInt(const Value* value, std::string_view where, std::int64_t& o
   return {};
 }
 
-Result<void> readFloat(const Value* value, std::string_view where, float& out) {
+Result<void> readFloat(const Value* value, const Where& where, float& out) {
   if (value == nullptr || value->kind == Kind::Null) return {};
   if (value->kind != Kind::Number) return typeError(*value, where, "a number");
   auto number = value->AsFloat();
@@ -70,18 +91,12 @@ Result<void> readFloat(const Value* value, std::string_view where, float& out) {
   return {};
 }
 
-// Returns the object's members, or an error for any other kind; null gives no members.
-Result<const Value*> readObject(const Value* value, std::string_view where) {
-  static const Value kEmpty{.kind = Kind::Object};
-  if (value == nullptr || value->kind == Kind::Null) return &kEmpty;
-  if (value->kind != Kind::Object) return typeError(*value, where, "an object");
-  return value;
-}
-
-Result<const Value*> readArray(const Value* value, std::string_view where) {
-  static const Value kEmpty{.kind = Kind::Array};
-  if (value == nullptr || value->kind == Kind::Null) return &kEmpty;
-  if (value->kind != Kind::Array) return typeError(*value, where, "an array");
+// The object or array itself, or null for an absent or null member; any other kind is an error.
+Result<Value*> readContainer(Value* value, const Where& where, Kind kind) {
+  if (value == nullptr || value->kind == Kind::Null) return static_cast<Value*>(nullptr);
+  if (value->kind != kind) {
+    return typeError(*value, where, kind == Kind::Object ? "an object" : "an array");
+  }
   return value;
 }
 
@@ -92,47 +107,36 @@ Result<const Value*> readArray(const Value* value, std::string_view where) {
     }                                                               \
   } while (false)
 
-Result<ProjectEditState> readProject(const Value& value, std::size_t index) {
-  std::string where = fmt::format("Projects[{}]", index);
-  auto object = readObject(&value, where);
+Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
+  auto object = readContainer(&value, {"Projects", index}, Kind::Object);
   if (!object) return Unexpected(std::move(object).error());
-  const Value& members = **object;
+  Value* members = *object;
   ProjectEditState project;
-  LUMENO_TRY(readInt(members.Find("id"), where + ".id", project.ID));
-  LUMENO_TRY(readString(members.Find("name"), where + ".name", project.Name));
-  LUMENO_TRY(readString(members.Find("icon"), where + ".icon", project.Icon));
-  LUMENO_TRY(readString(members.Find("description"), where + ".description", project.Description));
-  LUMENO_TRY(readString(members.Find("group"), where + ".group", project.Group));
-  LUMENO_TRY(readString(members.Find("url"), where + ".url", project.URL));
+  LUMENO_TRY(readInt(find(members, "id"), {"Projects", index, "id"}, project.ID));
+  LUMENO_TRY(readString(find(members, "name"), {"Projects", index, "name"}, project.Name));
+  LUMENO_TRY(readString(find(members, "icon"), {"Projects", index, "icon"}, project.Icon));
+  LUMENO_TRY(readString(find(members, "description"), {"Projects", index, "description"},
+                        project.Description));
+  LUMENO_TRY(readString(find(members, "group"), {"Projects", index, "group"}, project.Group));
+  LUMENO_TRY(readString(find(members, "url"), {"Projects", index, "url"}, project.URL));
   return project;
 }
 
-Result<void> readSettings(const Value* value, settings& out) {
-  auto object = readObject(value, "Settings");
+Result<void> readSettings(Value* value, settings& out) {
+  auto object = readContainer(value, {"Settings"}, Kind::Object);
   if (!object) return Unexpected(std::move(object).error());
-  const Value& members = **object;
-  LUMENO_TRY(readString(members.Find("cpu_or_gpu"), "Settings.cpu_or_gpu", out.CpuOrGpu));
-  LUMENO_TRY(readString(members.Find("web_tab_or_window"), "Settings.web_tab_or_window",
+  Value* members = *object;
+  LUMENO_TRY(readString(find(members, "cpu_or_gpu"), {"Settings.cpu_or_gpu"}, out.CpuOrGpu));
+  LUMENO_TRY(readString(find(members, "web_tab_or_window"), {"Settings.web_tab_or_window"},
                         out.WebTabOrWindow));
-
   // These three have defaults that an absent or null member keeps, while an explicit false or
-  // empty text is taken as written.
-  auto present = [&](std::string_view name) {
-    const Value* member = members.Find(name);
-    return member != nullptr && member->kind != Kind::Null;
-  };
+  // empty text is taken as written; the readers leave the default for absent and null.
   out.Compositing = true;
   out.Theme = "system";
   out.Accent = "terracotta";
-  if (present("compositing")) {
-    LUMENO_TRY(readBool(members.Find("compositing"), "Settings.compositing", out.Compositing));
-  }
-  if (present("theme")) {
-    LUMENO_TRY(readString(members.Find("theme"), "Settings.theme", out.Theme));
-  }
-  if (present("accent")) {
-    LUMENO_TRY(readString(members.Find("accent"), "Settings.accent", out.Accent));
-  }
+  LUMENO_TRY(readBool(find(members, "compositing"), {"Settings.compositing"}, out.Compositing));
+  LUMENO_TRY(readString(find(members, "theme"), {"Settings.theme"}, out.Theme));
+  LUMENO_TRY(readString(find(members, "accent"), {"Settings.accent"}, out.Accent));
   return {};
 }
 
@@ -194,33 +198,38 @@ Result<std::string> EncodeConfig(const SavedConfig& config) {
 Result<SavedConfig> DecodeConfig(std::string_view text) {
   auto document = lumeno::json::Parse(text);
   if (!document) return Unexpected(std::move(document).error());
-  auto top = readObject(&*document, "at the top level");
-  if (!top) {
+  if (document->kind != Kind::Object && document->kind != Kind::Null) {
     return Fail(fmt::format("the settings file must hold a JSON object, not {}",
                             lumeno::json::KindName(document->kind)));
   }
-  const Value& members = **top;
+  Value* members = document->kind == Kind::Object ? &*document : nullptr;
 
   SavedConfig config;
-  auto tabs = readArray(members.Find("TabIDs"), "TabIDs");
+  auto tabs = readContainer(find(members, "TabIDs"), {"TabIDs"}, Kind::Array);
   if (!tabs) return Unexpected(std::move(tabs).error());
-  for (const Value& item : (*tabs)->items) {
-    std::string id;
-    LUMENO_TRY(readString(&item, "TabIDs[]", id));
-    config.TabIDs.push_back(std::move(id));
+  if (*tabs != nullptr) {
+    config.TabIDs.reserve((*tabs)->items.size());
+    for (Value& item : (*tabs)->items) {
+      std::string id;
+      LUMENO_TRY(readString(&item, {"TabIDs[]"}, id));
+      config.TabIDs.push_back(std::move(id));
+    }
   }
-  LUMENO_TRY(readInt(members.Find("Active"), "Active", config.Active));
-  LUMENO_TRY(readFloat(members.Find("SidebarWidth"), "SidebarWidth", config.SidebarWidth));
-  LUMENO_TRY(readBool(members.Find("SidebarOpen"), "SidebarOpen", config.SidebarOpen));
-  auto projects = readArray(members.Find("Projects"), "Projects");
+  LUMENO_TRY(readInt(find(members, "Active"), {"Active"}, config.Active));
+  LUMENO_TRY(readFloat(find(members, "SidebarWidth"), {"SidebarWidth"}, config.SidebarWidth));
+  LUMENO_TRY(readBool(find(members, "SidebarOpen"), {"SidebarOpen"}, config.SidebarOpen));
+  auto projects = readContainer(find(members, "Projects"), {"Projects"}, Kind::Array);
   if (!projects) return Unexpected(std::move(projects).error());
-  config.Projects.reserve((*projects)->items.size());
-  for (std::size_t i = 0; i < (*projects)->items.size(); ++i) {
-    auto project = readProject((*projects)->items[i], i);
-    if (!project) return Unexpected(std::move(project).error());
-    config.Projects.push_back(std::move(*project));
+  if (*projects != nullptr) {
+    auto& items = (*projects)->items;
+    config.Projects.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      auto project = readProject(items[i], static_cast<std::ptrdiff_t>(i));
+      if (!project) return Unexpected(std::move(project).error());
+      config.Projects.push_back(std::move(*project));
+    }
   }
-  LUMENO_TRY(readSettings(members.Find("Settings"), config.Settings));
+  LUMENO_TRY(readSettings(find(members, "Settings"), config.Settings));
   return config;
 }
 

@@ -221,8 +221,14 @@ class Parser {
       std::size_t run = position_;
       while (run < text_.size()) {
         auto byte = static_cast<unsigned char>(text_[run]);
-        if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
-        ++run;
+        if (byte < 0x80) {
+          if (byte == '"' || byte == '\\' || byte < 0x20) break;
+          ++run;
+          continue;
+        }
+        std::size_t length = utf8Length(text_, run);
+        if (length == 0) break;
+        run += length;
       }
       out.append(text_.substr(position_, run - position_));
       position_ = run;
@@ -237,13 +243,10 @@ class Parser {
       } else if (byte < 0x20) {
         return fail(fmt::format("control character 0x{:02x} inside a string must be escaped", byte));
       } else {
-        std::size_t length = utf8Length(text_, position_);
-        if (length == 0) {
-          if (options_.validateUtf8) return fail("the text is not valid UTF-8");
-          length = 1;
-        }
-        out.append(text_.substr(position_, length));
-        position_ += length;
+        // The run above stops at a byte that does not start a well-formed sequence.
+        if (options_.validateUtf8) return fail("the text is not valid UTF-8");
+        out.push_back(static_cast<char>(byte));
+        ++position_;
       }
     }
   }
@@ -287,6 +290,8 @@ class Parser {
     // Small objects are checked for repeated names by a scan; large ones through a set.
     constexpr std::size_t kScanLimit = 16;
     std::unordered_set<std::string> seen;
+    // Most objects are records of a handful of members; this saves the first regrowths.
+    value.members.reserve(8);
     while (true) {
       skipSpace();
       if (atEnd()) return fail("unexpected end of input inside an object");
@@ -375,6 +380,10 @@ const Value* Value::Find(std::string_view name) const {
     if (it->first == name) return &it->second;
   }
   return nullptr;
+}
+
+Value* Value::Find(std::string_view name) {
+  return const_cast<Value*>(static_cast<const Value&>(*this).Find(name));
 }
 
 Result<std::int64_t> Value::AsInt64() const {

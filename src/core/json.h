@@ -29,6 +29,7 @@ struct Value {
 
   // The last member named exactly `name`, or null (also when this is not an object).
   const Value* Find(std::string_view name) const;
+  Value* Find(std::string_view name);
 
   // Number conversions. Integers must be written without fraction or exponent and fit the type
   // exactly; floats must fit the type's range (values too small to represent become zero).
