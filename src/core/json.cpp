@@ -298,16 +298,16 @@ class Parser {
       if (peek() != '"') return fail("expected a member name in double quotes");
       std::size_t nameOffset = position_;
       auto& member = value.members.emplace_back();
-      if (auto parsed = parseString(member.first); !parsed) return parsed;
+      if (auto parsed = parseString(member.name); !parsed) return parsed;
       if (options_.rejectDuplicateNames && repeated(value.members, seen, kScanLimit)) {
         return failAt(nameOffset, fmt::format("the member name \"{}\" occurs twice in one object",
-                                              member.first));
+                                              member.name));
       }
       skipSpace();
       if (atEnd() || peek() != ':') return fail("expected ':' after the member name");
       ++position_;
       skipSpace();
-      if (auto parsed = parseValue(member.second, depth); !parsed) return parsed;
+      if (auto parsed = parseValue(member.value, depth); !parsed) return parsed;
       skipSpace();
       if (atEnd()) return fail("unexpected end of input inside an object");
       if (peek() == ',') {
@@ -323,18 +323,18 @@ class Parser {
   }
 
   // Whether the last member's name occurred before in `members`.
-  static bool repeated(const std::vector<std::pair<std::string, Value>>& members,
+  static bool repeated(const std::vector<Member>& members,
                        std::unordered_set<std::string>& seen, std::size_t scanLimit) {
-    const std::string& name = members.back().first;
+    const std::string& name = members.back().name;
     std::size_t count = members.size();
     if (count <= scanLimit) {
       for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (members[i].first == name) return true;
+        if (members[i].name == name) return true;
       }
       return false;
     }
     if (seen.empty()) {
-      for (std::size_t i = 0; i + 1 < count; ++i) seen.insert(members[i].first);
+      for (std::size_t i = 0; i + 1 < count; ++i) seen.insert(members[i].name);
     }
     return !seen.insert(name).second;
   }
@@ -377,7 +377,7 @@ long long decimalMagnitude(std::string_view text) {
 
 const Value* Value::Find(std::string_view name) const {
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    if (it->first == name) return &it->second;
+    if (it->name == name) return &it->value;
   }
   return nullptr;
 }
@@ -504,9 +504,9 @@ void writeValue(std::string& out, const Value& value) {
       out.push_back('{');
       for (std::size_t i = 0; i < value.members.size(); ++i) {
         if (i > 0) out.push_back(',');
-        AppendString(out, value.members[i].first);
+        AppendString(out, value.members[i].name);
         out.push_back(':');
-        writeValue(out, value.members[i].second);
+        writeValue(out, value.members[i].value);
       }
       out.push_back('}');
       return;

@@ -15,6 +15,8 @@ namespace lumeno::json {
 
 enum class Kind { Null, Boolean, Number, String, Array, Object };
 
+struct Member;
+
 // One parsed value. Only the fields of its kind are meaningful.
 struct Value {
   Kind kind = Kind::Null;
@@ -24,8 +26,8 @@ struct Value {
   // A string's decoded content, or a number's source text exactly as written ("-1.50e3").
   std::string text;
   std::vector<Value> items;
-  // Object members in document order; names are decoded strings.
-  std::vector<std::pair<std::string, Value>> members;
+  // Object members in document order.
+  std::vector<Member> members;
 
   // The last member named exactly `name`, or null (also when this is not an object).
   const Value* Find(std::string_view name) const;
@@ -36,6 +38,12 @@ struct Value {
   Result<std::int64_t> AsInt64() const;
   Result<double> AsDouble() const;
   Result<float> AsFloat() const;
+};
+
+// One object member: its decoded name and its value.
+struct Member {
+  std::string name;
+  Value value;
 };
 
 // "a string", "an object", … for messages.

@@ -37,8 +37,8 @@ TEST(Json, KeepsMemberOrderAndFindsTheLastOfAName) {
   auto value = Parse(R"({"z":1,"a":2,"z":3})", lenient);
   ASSERT_TRUE(value);
   ASSERT_EQ(value->members.size(), 3u);
-  EXPECT_EQ(value->members[0].first, "z");
-  EXPECT_EQ(value->members[1].first, "a");
+  EXPECT_EQ(value->members[0].name, "z");
+  EXPECT_EQ(value->members[1].name, "a");
   EXPECT_EQ(value->Find("z")->text, "3");
   EXPECT_EQ(value->Find("Z"), nullptr);
   EXPECT_EQ(value->Find("a")->offset, 11u);
@@ -103,8 +103,8 @@ TEST(Json, LenientOptionsKeepInvalidBytesAndRepeatedNames) {
   lenient.rejectDuplicateNames = false;
   auto value = Parse("{\"a\":\"x\xffy\",\"a\":\"\\ud800\"}", lenient);
   ASSERT_TRUE(value) << value.error().message;
-  EXPECT_EQ(value->members[0].second.text, "x\xffy");
-  EXPECT_EQ(value->members[1].second.text, "\xef\xbf\xbd");
+  EXPECT_EQ(value->members[0].value.text, "x\xffy");
+  EXPECT_EQ(value->members[1].value.text, "\xef\xbf\xbd");
 }
 
 TEST(Json, FindsRepeatedNamesInLargeObjects) {
