@@ -63,12 +63,15 @@ void ProjectEditorView(ui::Context& cx, const appstate::App& app,
   ui::Column(cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(),
                   .height = ui::Fill()},
              [&] {
-               const ui::TextInputOptions field = {.width = ui::Grow(), .margin = {0, 18, 0, 0}};
-               formRow(cx, "项目名称:", [&] { ui::TextInput(cx, edit.Name, field); });
-               formRow(cx, "项目描述:", [&] { ui::TextInput(cx, edit.Description, field); });
-               formRow(cx, "项目组:", [&] { ui::TextInput(cx, edit.Group, field); });
-               formRow(cx, "图标:", [&] { ui::Combobox(cx, edit.Icon, ProjectIconChoices(), field); });
-               formRow(cx, "URL:", [&] { ui::TextInput(cx, edit.URL, field); });
+               // Each input is named by its row's label (accessible name).
+               auto field = [](std::string_view label) {
+                 return ui::TextInputOptions{.label = label, .width = ui::Grow(), .margin = {0, 18, 0, 0}};
+               };
+               formRow(cx, "项目名称:", [&] { ui::TextInput(cx, edit.Name, field("项目名称:")); });
+               formRow(cx, "项目描述:", [&] { ui::TextInput(cx, edit.Description, field("项目描述:")); });
+               formRow(cx, "项目组:", [&] { ui::TextInput(cx, edit.Group, field("项目组:")); });
+               formRow(cx, "图标:", [&] { ui::Combobox(cx, edit.Icon, ProjectIconChoices(), field("图标:")); });
+               formRow(cx, "URL:", [&] { ui::TextInput(cx, edit.URL, field("URL:")); });
                ui::Spacer(cx, {.width = ui::Fill(), .height = ui::Grow()});
                ui::Row(cx, {.gap = 8, .width = ui::Fill(), .justify = ui::Align::End}, [&] {
                  if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked) {
