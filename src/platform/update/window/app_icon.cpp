@@ -1,0 +1,45 @@
+// Finding and embedding the update window's logo. The page gets it as a data: address, so the
+// window never loads anything from the file system.
+#include "platform/update/window/app_icon.h"
+
+#include <glib.h>
+
+#include <string_view>
+
+namespace update {
+namespace {
+
+// A logo far beyond this is a wrong file, not an icon.
+constexpr gsize kMaxIconBytes = 4 * 1024 * 1024;
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+}  // namespace
+
+std::string ExecutableDirectory() {
+  gchar* target = g_file_read_link("/proc/self/exe", nullptr);
+  if (!target) return {};
+  gchar* directory = g_path_get_dirname(target);
+  std::string result = directory;
+  g_free(directory);
+  g_free(target);
+  return result;
+}
+
+std::string IconDataUri(const std::string& directory) {
+  if (directory.empty()) return {};
+  gchar* path = g_build_filename(directory.c_str(), "icon.png", nullptr);
+  gchar* contents = nullptr;
+  gsize length = 0;
+  bool read = g_file_get_contents(path, &contents, &length, nullptr);
+  g_free(path);
+  std::string uri;
+  if (read && length <= kMaxIconBytes && std::string_view(contents, length).starts_with(kPngSignature)) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
+    uri = std::string("data:image/png;base64,") + encoded;
+    g_free(encoded);
+  }
+  g_free(contents);
+  return uri;
+}
+
+}  // namespace update
