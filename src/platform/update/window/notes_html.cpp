@@ -65,11 +65,15 @@ void writeEnter(std::string& html, cmark_node* node) {
       html += EscapeHtml(literalOf(node));
       html += "</code></pre>\n";
       break;
-    case CMARK_NODE_HTML_BLOCK:
+    case CMARK_NODE_HTML_BLOCK: {
+      // Shown with its line breaks; the block's final one would add an empty line.
+      std::string_view literal = literalOf(node);
+      while (literal.ends_with('\n')) literal.remove_suffix(1);
       html += "<div class=\"raw\">";
-      html += EscapeHtml(literalOf(node));
+      html += EscapeHtml(literal);
       html += "</div>\n";
       break;
+    }
     case CMARK_NODE_PARAGRAPH:
       if (!inTightList(node)) html += "<p>";
       break;
@@ -105,8 +109,7 @@ void writeExit(std::string& html, cmark_node* node) {
       break;
     case CMARK_NODE_ITEM: html += "</li>\n"; break;
     case CMARK_NODE_PARAGRAPH:
-      if (!inTightList(node)) html += "</p>";
-      html += '\n';
+      if (!inTightList(node)) html += "</p>\n";
       break;
     case CMARK_NODE_HEADING:
       html += "</h" + std::to_string(cmark_node_get_heading_level(node)) + ">\n";
