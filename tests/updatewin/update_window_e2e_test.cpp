@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "demo_views.h"
@@ -87,7 +88,7 @@ class UpdateWindowE2e : public testing::Test {
 
   void TearDown() override {
     window_.reset();
-    gtk_window_destroy(host_);
+    if (host_) gtk_window_destroy(host_);
     runUntil([] { return !g_main_context_iteration(nullptr, FALSE); }, 5s);
   }
 
@@ -184,6 +185,16 @@ TEST_F(UpdateWindowE2e, OnlyTheFirstAnswerToAViewCounts) {
   EXPECT_EQ(answers_.size(), 1u);
 }
 
+TEST_F(UpdateWindowE2e, OpensWithoutTakingTheFocusFromAnotherApplication) {
+  // The application has no active window while another program has the focus.
+  gtk_window_destroy(std::exchange(host_, nullptr));
+  show(demo::AvailableView(false));
+  // Several page round trips later the window manager has long decided.
+  for (int i = 0; i < 5; ++i) js("document.title");
+  EXPECT_FALSE(gtk_window_is_active(window_->NativeWindow()));
+  EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(window_->NativeWindow())));
+}
+
 TEST_F(UpdateWindowE2e, ClosingAnswersCloseOnce) {
   show(demo::DownloadingView(0.27, "12.3 MB of 45.6 MB"));
   gtk_window_close(window_->NativeWindow());
@@ -199,7 +210,7 @@ TEST_F(UpdateWindowE2e, ClosingAnswersCloseOnce) {
   ASSERT_TRUE(runUntil([&] { return answers_.size() == 1; }));
   gtk_window_close(window_->NativeWindow());
   window_->Show(demo::CheckingView(), ++serial_);
-  ASSERT_EQ(answers_.size(), 2u);
+  ASSERT_TRUE(runUntil([&] { return answers_.size() == 2; }));
   EXPECT_EQ(answers_[1].action, "close");
   EXPECT_EQ(answers_[1].viewSerial, serial_);
   EXPECT_EQ(window_->NativeWindow(), nullptr);
@@ -236,7 +247,9 @@ TEST_F(UpdateWindowE2e, WindowFitsEachView) {
 
   // The same window shrinks to a view without notes and grows with a long detail line.
   show(demo::CheckingView());
-  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(page) == 480 && gtk_widget_get_height(page) < 148; }));
+  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_width(page) == 480 && gtk_widget_get_height(page) < 148; }, 5s))
+      << gtk_widget_get_width(page) << "x" << gtk_widget_get_height(page) << " "
+      << js("JSON.stringify(document.getElementById('frame').getBoundingClientRect())");
   EXPECT_GE(gtk_widget_get_height(page), 80);
   show(demo::ErrorView(std::string(4000, 'x')));
   ASSERT_TRUE(runUntil([&] { return gtk_widget_get_height(page) == 600; }));

@@ -31,7 +31,7 @@ constexpr const char* kStyle = R"css(
 :root.dark {
   --text: #f5f5f7; --muted: #98989d; --accent: #0a84ff; --background: #1e1e1e;
   --line: rgba(255, 255, 255, 0.16); --panel: #242424; --code: rgba(255, 255, 255, 0.08);
-  --control: #3a3a3c; --control-line: rgba(255, 255, 255, 0.1); --control-pressed: #4a4a4d;
+  --control: #3a3a3c; --control-line: rgba(255, 255, 255, 0.16); --control-pressed: #4a4a4d;
   --track: rgba(255, 255, 255, 0.14);
   color-scheme: dark;
 }
@@ -82,7 +82,18 @@ body {
 #notes .raw { white-space: pre-wrap; }
 #notes a { color: var(--accent); cursor: pointer; }
 #checkbox-row { display: flex; align-items: center; gap: 6px; flex: none; }
-#checkbox-row input { margin: 0; accent-color: var(--accent); }
+#checkbox-row input {
+  -webkit-appearance: none; appearance: none; position: relative; flex: none;
+  width: 14px; height: 14px; margin: 0; border: 1px solid var(--control-line); border-radius: 3px;
+  background: var(--control);
+}
+#checkbox-row input:checked { background: var(--accent); border-color: var(--accent); }
+#checkbox-row input:checked::after {
+  content: ""; position: absolute; left: 4px; top: 1px; width: 3px; height: 7px;
+  border: solid #ffffff; border-width: 0 2px 2px 0; transform: rotate(45deg);
+}
+#checkbox-row input:focus { outline: none; }
+#checkbox-row input:focus-visible { outline: 2px solid var(--accent); outline-offset: 1px; }
 #footer { display: flex; align-items: center; gap: 8px; flex: none; }
 #aside, #actions { display: flex; gap: 8px; }
 #footer .spacer { flex: 1 1 auto; }

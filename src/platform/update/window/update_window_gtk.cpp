@@ -275,6 +275,7 @@ void GtkUpdateWindow::Impl::createWindow() {
   shown_ = false;
   size_ = InitialContentSize(hasNotes());
   gtk_widget_set_size_request(GTK_WIDGET(page_), size_.width, size_.height);
+  gtk_window_set_default_size(window_, size_.width, size_.height);
   applyAppearance();
   loadPage();
 }
@@ -336,6 +337,8 @@ void GtkUpdateWindow::Impl::applySize() {
   if (wanted == size_) return;
   size_ = wanted;
   gtk_widget_set_size_request(GTK_WIDGET(page_), size_.width, size_.height);
+  // A non-resizable window keeps its last size as its default size and would not shrink.
+  gtk_window_set_default_size(window_, size_.width, size_.height);
   if (shown_) centre();
 }
 
