@@ -221,13 +221,22 @@ TEST_F(UpdateWindowE2e, ClosingAnswersCloseOnce) {
   EXPECT_NE(window_->NativeWindow(), nullptr);
 }
 
-TEST_F(UpdateWindowE2e, NotesLinkOnlyToWebAndMailAndNeverNavigate) {
+TEST_F(UpdateWindowE2e, NotesLinkOnlyToWebAndMailAndThePageNeverNavigates) {
   show(demo::AvailableView(true));
   EXPECT_EQ(js("[...document.querySelectorAll('#notes a')].map((a) => a.getAttribute('href')).join(' ')"),
             "https://example.com/releases/0.2.0");
   EXPECT_EQ(js("document.getElementById('notes').textContent.includes('or run this.')"), "true");
   EXPECT_EQ(js("document.querySelectorAll('#notes b, #notes script').length"), "0");
   EXPECT_EQ(js("document.querySelectorAll('#notes h2, #notes li, #notes pre code').length"), "7");
+  // The page's context menu is refused except where there is text worth copying.
+  const std::pair<const char*, const char*> menus[] = {
+      {"#title", "true"}, {"#footer button", "true"}, {"#notes li", "false"}, {"#notes pre", "false"}};
+  for (auto [selector, refused] : menus) {
+    EXPECT_EQ(js(std::string("(() => { const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});"
+                             " document.querySelector('") + selector + "').dispatchEvent(e); return e.defaultPrevented; })()"),
+              refused)
+        << selector;
+  }
   js("location.href = 'file:///etc/hostname'; 0");
   js("window.open('https://example.com/'); 0");
   EXPECT_EQ(js("document.getElementById('title').textContent"), demo::AvailableView(true).title);
