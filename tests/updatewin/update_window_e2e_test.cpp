@@ -120,7 +120,29 @@ class UpdateWindowE2e : public testing::Test {
     return std::to_string(gdk_x11_surface_get_xid(surface));
   }
 
+  std::pair<int, int> rootPosition() {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_->NativeWindow()));
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // The window manager maps the window and then centres it; a click aimed before it stays put
+  // would land elsewhere.
+  void waitUntilPlaced() {
+    focusWindow();
+    std::pair<int, int> last = rootPosition();
+    ASSERT_TRUE(runUntil([&] {
+      js("0");
+      std::pair<int, int> now = rootPosition();
+      return std::exchange(last, now) == now;
+    }));
+  }
+
   void clickButton(const std::string& label) {
+    waitUntilPlaced();
     std::string at = js("(() => { const b = [...document.querySelectorAll('#footer button')].find((b) => b.textContent === '" +
                         label + "'); const r = b.getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()");
     auto space = at.find(' ');

@@ -163,15 +163,15 @@ constexpr const char* kScript = R"js(
     for (const button of buttons()) button.disabled = true;
     handler.postMessage({type: 'answer', serial, action, checked: byId('automatic').checked});
   }
-  function makeButton(spec) {
+  function makeButton(entry) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.textContent = spec.label;
-    button.disabled = !spec.enabled;
-    button.dataset.action = spec.action;
-    if (spec.isDefault) { button.classList.add('default'); button.dataset.default = ''; }
-    if (spec.isCancel) button.dataset.cancel = '';
-    button.addEventListener('click', () => { if (!button.disabled) answer(spec.action); });
+    button.textContent = entry.label;
+    button.disabled = !entry.enabled;
+    button.dataset.action = entry.action;
+    if (entry.isDefault) { button.classList.add('default'); button.dataset.default = ''; }
+    if (entry.isCancel) button.dataset.cancel = '';
+    button.addEventListener('click', () => { if (!button.disabled) answer(entry.action); });
     return button;
   }
   function report() {
@@ -197,7 +197,7 @@ constexpr const char* kScript = R"js(
     byId('automatic').checked = view.checkboxChecked;
     byId('aside').replaceChildren();
     byId('actions').replaceChildren();
-    for (const spec of view.buttons) byId(spec.aside ? 'aside' : 'actions').appendChild(makeButton(spec));
+    for (const entry of view.buttons) byId(entry.aside ? 'aside' : 'actions').appendChild(makeButton(entry));
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
     report();
   }
