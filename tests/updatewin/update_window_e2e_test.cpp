@@ -132,7 +132,7 @@ class UpdateWindowE2e : public testing::Test {
   // The window manager maps the window and then centres it; a click aimed before it stays put
   // would land elsewhere.
   void waitUntilPlaced() {
-    focusWindow();
+    ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(window_->NativeWindow())); }));
     std::pair<int, int> last = rootPosition();
     ASSERT_TRUE(runUntil([&] {
       js("0");
