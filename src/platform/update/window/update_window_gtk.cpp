@@ -197,9 +197,10 @@ void GtkUpdateWindow::Impl::Show(const View& view, std::uint64_t serial) {
     lumeno::log::Printf("update window: ignoring view {} older than the shown view {}", serial, serial_);
     return;
   }
+  // Showing the same serial again refreshes the view but keeps its one answer.
+  if (serial != serial_) answered_ = false;
   view_ = view;
   serial_ = serial;
-  answered_ = false;
   if (closedAfterAnswer_) {
     answered_ = true;
     deliver({.viewSerial = serial, .action = "close", .checkboxChecked = view.checkboxChecked});
