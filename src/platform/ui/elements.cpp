@@ -96,7 +96,11 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
     state.OpenOverlay({.key = "popup-backdrop"}, {}, true, Interaction::Pressable);
     Response backdrop = state.ResponseFor(state.nodes[state.open.back()].id, Interaction::Pressable);
     state.CloseOverlay();
-    if (backdrop.clicked) open = false;
+    if (backdrop.clicked) {
+      open = false;
+      state.RequestFrame();
+      return std::nullopt;
+    }
   }
   Style listStyle{.key = "popup-list",
                   .padding = 4,
@@ -129,7 +133,8 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
     if (response.clicked) chosen = i;
   }
   state.CloseOverlay();
-  if (cx.PointerInWindow() && state.KeyPressed(KeyCode::Escape)) open = false;
+  if (state.KeyPressed(KeyCode::Escape)) open = false;
+  if (chosen || !open) state.RequestFrame();
   return chosen;
 }
 
@@ -549,7 +554,7 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
     firstRow = std::clamp(static_cast<int>(std::floor((top + options.rowGap) / rowPitch)), 0, rows - 1);
     lastRow = std::clamp(static_cast<int>(std::floor((top + viewportHeight) / rowPitch)), firstRow, rows - 1);
   }
-  node.contentHeightOverride = contentHeight - options.padding.Vertical();
+  node.contentHeightOverride = contentHeight;
   float lead = options.padding.top + firstRow * rowPitch;
   Spacer(cx, {.key = "lead", .height = lead});
   grid.firstVisible = firstRow * columns;

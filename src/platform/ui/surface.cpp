@@ -135,6 +135,15 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
       }
     }
   }
+  // Views react to these while they build, after parts of the frame are already built: the
+  // next frame shows the whole result.
+  if (!state.clicked.empty() || !state.doubleClicked.empty() || !state.edits.empty() ||
+      !state.submits.empty() || !state.wheel.empty() || !state.presses.empty()) {
+    state.frameRequested = true;
+  }
+  for (const InputEvent& event : events) {
+    if (std::holds_alternative<DialogAnswered>(event)) state.frameRequested = true;
+  }
   state.topLayer = 0;
   if (state.pointerIn) {
     for (const Hit& hit : state.previousHits) {

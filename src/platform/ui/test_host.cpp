@@ -94,6 +94,7 @@ void TestHost::DoubleClick(Point position) {
   MoveTo(position);
   Press(position, MouseButton::Primary, 1);
   Release(position);
+  Frame();
   Press(position, MouseButton::Primary, 2);
   Release(position);
   Settle();
