@@ -132,3 +132,34 @@ TEST(GridView, ColumnsAtLeastOneAndAShortLastRowKeepsCellWidth) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(ScrollArea, WheelMovesTheContentWithinItsRangeAndShowsAScrollbar) {
+  TestHost host([](Context& cx) {
+    ScrollArea(cx, {.width = 300, .height = 200}, [&] {
+      for (int i = 0; i < 10; ++i) Column(cx, {.key = i, .width = 100, .height = 100, .label = "item " + std::to_string(i)});
+    });
+  });
+  host.Settle();
+  EXPECT_EQ(host.Find("item 0")->rect.y, 0);
+  bool thumb = false;
+  for (const DrawCommand& command : host.Output().drawList.Commands()) {
+    if (auto* fill = std::get_if<FillRect>(&command)) thumb = thumb || fill->color == LightPalette().scrollbar;
+  }
+  EXPECT_TRUE(thumb);
+
+  host.Wheel({150, 100}, 250);
+  host.Settle();
+  EXPECT_EQ(host.Find("item 3")->rect.y, 50);
+  host.Wheel({150, 100}, 5000);
+  host.Settle();
+  EXPECT_EQ(host.Find("item 9")->rect.y, 100);  // 1000 tall in 200: at most 800 down
+  host.Wheel({400, 100}, -5000);  // outside the area: nothing moves
+  host.Settle();
+  EXPECT_EQ(host.Find("item 9")->rect.y, 100);
+}
+
+}  // namespace
+}  // namespace ui

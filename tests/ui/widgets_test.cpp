@@ -230,3 +230,48 @@ TEST(AlertDialog, AnAnswerToAnEarlierShowingIsIgnored) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+class FakeWebView : public WebView {
+ public:
+  bool HasPage() const override { return true; }
+  void ToggleInspector() override { inspector_ = !inspector_; }
+  bool InspectorOpen() const override { return inspector_; }
+  void Destroy() override {}
+
+ private:
+  bool inspector_ = false;
+};
+
+TEST(WebViewElement, IsHostedOverItsBoxAndFollowsItFrameByFrame) {
+  auto webView = std::make_shared<FakeWebView>();
+  bool narrowed = false;
+  bool shown = true;
+  TestHost host(
+      [&](Context& cx) {
+        Column(cx, {.width = Fill(), .height = Fill(), .explicitWidth = narrowed ? std::optional<float>(799) : std::nullopt},
+               [&] {
+                 Row(cx, {.height = 30});
+                 if (shown) WebViewElement(cx, webView, {.width = Fill(), .height = Grow()});
+               });
+      },
+      {800, 600});
+  host.Frame();
+  ASSERT_EQ(host.Hosted().size(), 1u);
+  EXPECT_EQ(host.Hosted()[0].kind, HostedKind::WebView);
+  EXPECT_EQ(host.Hosted()[0].webView, webView);
+  EXPECT_EQ(host.Hosted()[0].rect, (Rect{0, 30, 800, 570}));
+  narrowed = true;
+  host.Frame();
+  EXPECT_EQ(host.Hosted()[0].rect.width, 799);
+  shown = false;
+  host.Frame();
+  EXPECT_TRUE(host.Hosted().empty());
+  ASSERT_EQ(host.Released().size(), 1u);
+  EXPECT_EQ(host.Released()[0].kind, HostedKind::WebView);
+}
+
+}  // namespace
+}  // namespace ui
