@@ -524,6 +524,8 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   style.align = Align::Stretch;
   cx.OpenElement(Direction::Column, style, Interaction::Scroll);
   Node& node = state.nodes[state.open.back()];
+  // Rows are keyed by row number under the grid; cells by index under a scope of their own.
+  Id cellsId = HashKey(node.id, std::string_view("cells"));
   node.grid = &grid;
   node.scrollOffset = &grid.scrollOffset;
   node.scrollContent = &grid.contentHeight;
@@ -572,11 +574,14 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
               internals(cx).nodes.back().ignoreContentWidth = true;
               continue;
             }
-            IdScope scope(cx, static_cast<std::int64_t>(index));
+            // Cells are keyed under the grid, not the row, so a cell keeps its id (and its
+            // retained state) when the column count changes.
+            state.scopes.push_back({HashKey(cellsId, static_cast<std::int64_t>(index)), 0, -1});
             cx.OpenElement(Direction::Column, {.width = Grow(), .height = Fill(), .align = Align::Stretch});
-            internals(cx).nodes[internals(cx).open.back()].ignoreContentWidth = true;
+            state.nodes[state.open.back()].ignoreContentWidth = true;
             if (cell) cell(index);
             cx.CloseElement();
+            cx.PopId();
             ++grid.visibleCount;
           }
         });
