@@ -2,13 +2,27 @@
 // cards (image, name, two buttons), at 1200 × 800. Measures view + layout + draw-list build and
 // prints the median as `BENCH grid_frame_10k_ms`.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/ui/components.h"
 #include "platform/ui/surface.h"
+
+// Counts heap allocations, to show how much a steady frame allocates.
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -95,14 +109,17 @@ int main() {
   std::vector<ui::InputEvent> events;
   std::vector<double> samples;
   samples.reserve(kRuns);
+  long allocationsMeasured = 0;
   for (int run = 0; run < kWarmUp + kRuns; ++run) {
     // Scroll a little every frame so different rows are built, and move the pointer.
     events.clear();
     events.push_back(ui::PointerMoved{{static_cast<float>(100 + run % 800), 400}});
     events.push_back(ui::WheelScrolled{{600, 400}, {0, run % 20 == 0 ? -400.0f : 40.0f}});
+    long allocationsBefore = allocations.load();
     auto start = std::chrono::steady_clock::now();
     const ui::FrameOutput& output = surface.Frame({1200, 800}, 1, events, light);
     auto end = std::chrono::steady_clock::now();
+    if (run >= kWarmUp) allocationsMeasured += allocations.load() - allocationsBefore;
     if (output.drawList.Commands().empty()) {
       std::fprintf(stderr, "the frame drew nothing\n");
       return 1;
@@ -114,5 +131,6 @@ int main() {
   std::printf("cells built per frame: %d, draw commands: %zu\n", grid.visibleCount,
               surface.LastOutput().drawList.Commands().size());
   std::printf("BENCH grid_frame_10k_ms %.3f ms\n", median);
+  std::printf("BENCH grid_frame_allocations %.1f count\n", static_cast<double>(allocationsMeasured) / kRuns);
   return 0;
 }

@@ -32,11 +32,11 @@ Id FrameState::ClaimId(Key key) {
   Scope& scope = scopes.back();
   Id id = key.Set() ? key.Under(scope.id) : HashKey(scope.id, static_cast<std::int64_t>(scope.counter));
   ++scope.counter;
-  if (!seen.insert(id).second) {
+  if (!seen.Insert(id).second) {
     ReportError(fmt::format("duplicate element id {:016x} in one frame (keys in a loop must be unique)", id));
     // Keep the frame going with an id of its own so retained state is not shared by accident.
     id = HashKey(id, static_cast<std::int64_t>(nodes.size()) + 1);
-    seen.insert(id);
+    seen.Insert(id);
   }
   return id;
 }
@@ -70,11 +70,9 @@ int FrameState::AddLeaf(ElementKind kind, const Style& style) {
 Response FrameState::ResponseFor(Id id, Interaction interaction) const {
   Response response;
   response.id = id;
-  auto found = previous.find(id);
-  if (found != previous.end()) {
-    response.rect = found->second.rect;
-    response.hovered = pointerIn && found->second.visible.Contains(pointer) &&
-                       found->second.layer >= topLayer;
+  if (const PreviousElement* found = previous.Find(id)) {
+    response.rect = found->rect;
+    response.hovered = pointerIn && found->visible.Contains(pointer) && found->layer >= topLayer;
   }
   if (interaction == Interaction::Pressable) {
     response.pressed = active == id && pointerDown;
@@ -251,9 +249,9 @@ Response Context::PeekResponse(Key key) const {
 }
 
 std::optional<Rect> Context::PreviousRect(Id id) const {
-  auto found = state_->previous.find(id);
-  if (found == state_->previous.end()) return std::nullopt;
-  return found->second.rect;
+  const PreviousElement* found = state_->previous.Find(id);
+  if (found == nullptr) return std::nullopt;
+  return found->rect;
 }
 
 Id Context::LastId() const {

@@ -491,8 +491,8 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
     for (Point press : state.presses) {
       Id target = state.HitAt(press, Hit::kPressable | Hit::kScroll | Hit::kLayerRoot);
       bool insideField = anchor.Contains(press);
-      bool insideList = target != 0 && state.previous.contains(target) &&
-                        state.previous.at(target).layer > 0;
+      const PreviousElement* hit = target != 0 ? state.previous.Find(target) : nullptr;
+      bool insideList = hit != nullptr && hit->layer > 0;
       if (!insideField && !insideList) open = false;
     }
     if (chosen) {

@@ -19,6 +19,7 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/frame_output.h"
 #include "platform/ui/grid_state.h"
+#include "platform/ui/id_table.h"
 #include "platform/ui/input.h"
 #include "platform/ui/surface.h"
 
@@ -143,7 +144,7 @@ struct FrameState {
   std::vector<int> roots;
   std::vector<Scope> scopes;
   std::vector<int> open;  // open container nodes
-  std::unordered_set<Id> seen;
+  IdTable<bool> seen;
   std::string texts;
   std::vector<std::function<void()>> deferred;
   bool frameRequested = false;
@@ -152,8 +153,8 @@ struct FrameState {
   std::vector<ElementRecord> records;
 
   // --- The previous frame ---
-  std::unordered_map<Id, PreviousElement> previous;
-  std::unordered_map<Id, PreviousElement> current;
+  IdTable<PreviousElement> previous;
+  IdTable<PreviousElement> current;
   std::vector<Hit> previousHits;
   std::vector<Hit> currentHits;
   std::string previousHitTexts;

@@ -36,7 +36,7 @@ struct Painter {
     Color color = style.textColor.value_or(inherited);
     bool visible = !node.visible.Empty();
 
-    state.current[node.id] = {node.rect, node.visible, node.layer};
+    *state.current.Insert(node.id).first = {node.rect, node.visible, node.layer};
     record(node, color);
     if (visible || (node.parent == -1 && node.layer > 0)) hit(node);
 
@@ -200,7 +200,7 @@ void PaintFrame(FrameState& state, FrameOutput& output) {
   if (state.pointerIn) {
     if (const Hit* tip = innermost(state.currentHits, state.pointer, Hit::kTooltip)) {
       output.tooltip = Tooltip{state.currentHitTexts.substr(tip->tooltip.offset, tip->tooltip.length),
-                               state.current[tip->id].rect};
+                               state.current.Find(tip->id)->rect};
     }
     if (const Hit* shaped = innermost(state.currentHits, state.pointer, Hit::kCursor)) {
       output.cursor = shaped->cursor;

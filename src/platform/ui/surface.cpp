@@ -29,7 +29,7 @@ void resetFrame(FrameState& state, FrameOutput& output) {
   state.roots.clear();
   state.scopes.clear();
   state.open.clear();
-  state.seen.clear();
+  state.seen.Clear();
   state.texts.clear();
   state.deferred.clear();
   state.frameRequested = false;
@@ -163,7 +163,7 @@ void openRoot(FrameState& state) {
   state.roots.push_back(0);
   state.open.push_back(0);
   state.scopes.push_back({kRootId, 0, 0});
-  state.seen.insert(kRootId);
+  state.seen.Insert(kRootId);
 }
 
 void closeAll(FrameState& state) {
@@ -236,7 +236,7 @@ const FrameOutput& Surface::Frame(Size size, float scale, std::span<const InputE
   LayoutFrame(state);
   PaintFrame(state, output);
   std::swap(state.previous, state.current);
-  state.current.clear();
+  state.current.Clear();
   std::swap(state.previousHits, state.currentHits);
   state.currentHits.clear();
   std::swap(state.previousHitTexts, state.currentHitTexts);
