@@ -145,6 +145,13 @@ TEST(Select, ChoosingFromThePopupChangesTheValueOnce) {
   EXPECT_FALSE(host.Find("跟随系统"));
   EXPECT_EQ(view.value, "深色");
   EXPECT_EQ(view.changes, 1);
+
+  // So does Escape.
+  host.Click("主题");
+  ASSERT_TRUE(host.Find("跟随系统"));
+  host.Key(KeyCode::Escape);
+  host.Settle();
+  EXPECT_FALSE(host.Find("跟随系统"));
 }
 
 TEST(Combobox, TypingAndChoosingBothChangeTheText) {

@@ -84,14 +84,18 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// Whether a popup list closes on a click anywhere else (selects) or leaves the window usable
+// (token field suggestions, which close on their own rules).
+enum class Backdrop : std::uint8_t { ClosesOnClick, None };
+
 // The drop-down list shared by selects, comboboxes and token fields. Returns the chosen index.
 std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::string> items,
-                             std::string_view current, bool withBackdrop, bool& open) {
+                             std::string_view current, Backdrop backdropMode, bool& open) {
   FrameState& state = internals(cx);
   const Theme& theme = cx.ActiveTheme();
   float fontSize = fontSizeOf(theme);
   std::optional<int> chosen;
-  if (withBackdrop) {
+  if (backdropMode == Backdrop::ClosesOnClick) {
     // A click anywhere outside the list closes it without a choice.
     state.OpenOverlay({.key = "popup-backdrop"}, {}, true, Interaction::Pressable);
     Response backdrop = state.ResponseFor(state.nodes[state.open.back()].id, Interaction::Pressable);
@@ -337,7 +341,7 @@ Response Select(Context& cx, std::string& value, std::span<const std::string> op
   if (response.clicked) popup.open = !popup.open;
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
-    std::optional<int> chosen = popupList(cx, response.rect, options, value, true, popup.open);
+    std::optional<int> chosen = popupList(cx, response.rect, options, value, Backdrop::ClosesOnClick, popup.open);
     if (chosen) {
       popup.open = false;
       if (value != options[*chosen]) {
@@ -382,7 +386,7 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
   Rect anchor = cx.PreviousRect(id).value_or(Rect{});
   if (popup.open && !anchor.Empty()) {
     IdScope scope(cx, id);
-    if (std::optional<int> chosen = popupList(cx, anchor, choices, text, true, popup.open)) {
+    if (std::optional<int> chosen = popupList(cx, anchor, choices, text, Backdrop::ClosesOnClick, popup.open)) {
       popup.open = false;
       if (text != choices[*chosen]) {
         text = choices[*chosen];
@@ -486,7 +490,7 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
   if (field.suggesting && !anchor.Empty() && !offered.empty()) {
     IdScope scope(cx, id);
     bool open = true;
-    std::optional<int> chosen = popupList(cx, anchor, offered, {}, false, open);
+    std::optional<int> chosen = popupList(cx, anchor, offered, {}, Backdrop::None, open);
     // A press outside the field and its list puts the suggestions away.
     for (Point press : state.presses) {
       Id target = state.HitAt(press, Hit::kPressable | Hit::kScroll | Hit::kLayerRoot);
