@@ -72,7 +72,7 @@ void TestHost::absorb(const FrameOutput& output) {
 }
 
 void TestHost::MoveTo(Point position) { queued_.push_back(PointerMoved{position}); }
-void TestHost::Leave() { queued_.push_back(PointerLeft{}); }
+void TestHost::Leave() { queued_.emplace_back(std::in_place_type<PointerLeft>); }
 void TestHost::Press(Point position, MouseButton button, int clickCount) {
   queued_.push_back(PointerPressed{position, button, clickCount, 0});
 }
