@@ -1,0 +1,41 @@
+// Safe unpacking of an update archive (a gzip-compressed tar) into an empty folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+namespace update {
+
+inline constexpr std::uint64_t kMaxUnpackedBytes = 8ull * 1024 * 1024 * 1024;
+
+enum class EntryKind { Directory, File, Link };
+
+struct UnpackedEntry {
+  std::string path;  // relative, "." and ".." resolved
+  EntryKind kind = EntryKind::File;
+};
+
+// What an archive put into the folder, parents before children.
+struct UnpackedTree {
+  std::vector<UnpackedEntry> entries;
+};
+
+// Resolves "." and ".." of a relative archive name; nothing when the name is absolute, leaves the
+// folder or names the folder itself.
+std::optional<std::string> CleanArchivePath(std::string_view name);
+
+// Unpacks `archive` into the existing empty folder `destination`. Only regular files (with their
+// permission bits), folders and symbolic links that stay inside are written; any other entry,
+// duplicate names, more than 8 GiB of content or an archive without entries is an error, and
+// the folder may then hold a partial tree that the caller discards.
+lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archive,
+                                           const std::filesystem::path& destination, std::stop_token cancel);
+
+}  // namespace update
