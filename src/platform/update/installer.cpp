@@ -77,6 +77,7 @@ lumeno::Result<void> downloadVerified(const Config& config, const Download& down
   std::uint64_t received = 0;
   auto lastProgress = SteadyClock::now();
   bool allBytesReported = false;
+  std::optional<lumeno::Error> overflow;
   HttpSink sink;
   sink.restart = [&] {
     hash = std::make_unique<Sha256>();
@@ -88,8 +89,10 @@ lumeno::Result<void> downloadVerified(const Config& config, const Download& down
     (void)::lseek(descriptor, 0, SEEK_SET);
   };
   sink.write = [&](std::string_view data) -> lumeno::Result<bool> {
-    if (received + data.size() > want)
-      return lumeno::Fail(fmt::format("downloaded {} bytes, want {}", received + data.size(), want));
+    if (received + data.size() > want) {
+      overflow = lumeno::Error{fmt::format("downloaded {} bytes, want {}", received + data.size(), want)};
+      return lumeno::Unexpected(*overflow);
+    }
     hash->Update(data);
     for (std::size_t done = 0; done < data.size();) {
       ssize_t written = ::write(descriptor, data.data() + done, data.size() - done);
@@ -112,6 +115,7 @@ lumeno::Result<void> downloadVerified(const Config& config, const Download& down
   auto fetched = HttpGet(config, download.url, sink, cancel);
   if (!fetched) {
     if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
+    if (overflow) return lumeno::Unexpected(*overflow);
     if (received < want) observer.OnProgress(received, want);
     return lumeno::Fail(fmt::format("downloading: {}", fetched.error().message));
   }
