@@ -23,6 +23,7 @@
 #include "platform/update/file_replace.h"
 #include "platform/update/http_client.h"
 #include "platform/update/signature.h"
+#include "platform/update/uninstall_entry.h"
 #include "platform/update/version.h"
 
 namespace update {
@@ -196,6 +197,15 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
 }  // namespace
 
 lumeno::Result<void> Installer::Install(const Manifest& manifest, InstallObserver& observer, std::stop_token cancel) {
+  auto installed = installFiles(manifest, observer, cancel);
+#if defined(_WIN32)
+  if (installed) UpdateUninstallEntry(config_, manifest.version);
+#endif
+  return installed;
+}
+
+lumeno::Result<void> Installer::installFiles(const Manifest& manifest, InstallObserver& observer,
+                                             std::stop_token cancel) {
   observer.OnDownloadStarted();
   auto work = WorkFolder::Create(config_.appDirectory);
   if (!work) return lumeno::Unexpected(work.error());

@@ -36,6 +36,8 @@ class Installer {
   lumeno::Result<void> Install(const Manifest& manifest, InstallObserver& observer, std::stop_token cancel);
 
  private:
+  lumeno::Result<void> installFiles(const Manifest& manifest, InstallObserver& observer, std::stop_token cancel);
+
   const Config& config_;
 };
 
