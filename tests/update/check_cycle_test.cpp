@@ -189,6 +189,16 @@ TEST_F(Cycle, SkipAndLaterAreRememberedAndAutomaticDownloadsInstallSilently) {
   EXPECT_TRUE(state_.updateInstalled);
 }
 
+TEST_F(Cycle, ClosingTheOfferChangesNothing) {
+  publish("0.2.0");
+  runCycle({{ViewKind::Available, {"close", /*checkbox=*/true}}});
+  EXPECT_EQ(log_.Kinds(), std::vector<ViewKind>{ViewKind::Available});
+  EXPECT_EQ(LoadState(config_.stateFile).state.skippedVersion, "");
+  EXPECT_FALSE(state_.saved.automaticDownloads);
+  EXPECT_EQ(state_.saved.skippedVersion, "");
+  EXPECT_EQ(log_.closes, 1);
+}
+
 TEST_F(Cycle, AManifestWithoutSignatureIsAFailedCheck) {
   server_.PutFile("/feed.json", R"({"version":"0.2.0","url":"https://u/a.tar.gz","size":5})");
   runCycle({{ViewKind::Available, {"install"}}});

@@ -87,7 +87,11 @@ void AnswerChannel::Deliver(const Answer& answer) {
   std::lock_guard lock(mutex_);
   // Closing the window always ends the cycle, even when it raced a newer view.
   bool stops = answer.action == "close" || (answer.action == "cancel" && answer.viewSerial == serial_);
-  if (stops) cycle_.request_stop();
+  if (stops) {
+    // The stop wakes the waiting cycle, which then ends without acting on any answer.
+    cycle_.request_stop();
+    return;
+  }
   if (answer.viewSerial != serial_ || slot_) return;
   slot_ = answer;
   arrived_.notify_all();
@@ -101,7 +105,8 @@ void AnswerChannel::Expect(std::uint64_t serial) {
 
 std::optional<Answer> AnswerChannel::Wait(std::stop_token cancel) {
   std::unique_lock lock(mutex_);
-  if (!arrived_.wait(lock, cancel, [&] { return slot_.has_value(); })) return std::nullopt;
+  // Once the cycle is stopped no answer counts, not even one that arrived just before.
+  if (!arrived_.wait(lock, cancel, [&] { return slot_.has_value(); }) || cancel.stop_requested()) return std::nullopt;
   Answer answer = *slot_;
   slot_.reset();
   return answer;
