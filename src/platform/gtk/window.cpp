@@ -1,0 +1,351 @@
+// Windows from options: title bar style, parent and modality, placement, remembered state and
+// the listeners the core registers.
+#include "platform/gtk/window.h"
+
+#include <adwaita.h>
+#include <gdk/x11/gdkx.h>
+
+#include "core/log.h"
+#include "platform/gtk/application.h"
+#include "platform/gtk/ui_thread.h"
+
+namespace gtkp {
+namespace {
+
+// Runs fn on the UI thread: inline there, posted from elsewhere.
+void onUI(std::function<void()> fn) {
+  if (IsUIThread()) {
+    fn();
+  } else {
+    RunOnUI(std::move(fn));
+  }
+}
+
+// Runs a query on the UI thread and hands its answer back; `fallback` when the loop is gone.
+template <class T>
+T askUI(std::function<T()> query, T fallback) {
+  if (IsUIThread()) return query();
+  T answer = fallback;
+  if (!RunOnUISync([&] { answer = query(); })) return fallback;
+  return answer;
+}
+
+GdkSurface* surfaceOf(GtkWindow* window) {
+  GtkNative* native = GTK_NATIVE(window);
+  return native ? gtk_native_get_surface(native) : nullptr;
+}
+
+bool isX11(GdkSurface* surface) {
+  return surface && GDK_IS_X11_SURFACE(surface);
+}
+
+// Whether a rectangle overlaps any monitor, so that a remembered position from a monitor that
+// is gone does not put the window out of sight.
+bool onSomeMonitor(GdkDisplay* display, const WindowState& state) {
+  GListModel* monitors = gdk_display_get_monitors(display);
+  for (guint index = 0; index < g_list_model_get_n_items(monitors); ++index) {
+    Ref<GdkMonitor> monitor =
+        Ref<GdkMonitor>::Adopt(GDK_MONITOR(g_list_model_get_item(monitors, index)));
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor.get(), &area);
+    GdkRectangle window{state.x, state.y, state.width, state.height};
+    if (gdk_rectangle_intersect(&area, &window, nullptr)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Window::Window(Application& application, WindowOptions options)
+    : application_(application), options_(std::move(options)) {}
+
+Window::~Window() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_.get(), this);
+    if (!destroyed_) gtk_window_destroy(window_.get());
+  }
+}
+
+Window* AsGtkWindow(ui::Window* window) { return dynamic_cast<Window*>(window); }
+
+void Window::build() {
+  GtkApplication* gtkApplication = GTK_APPLICATION(application_.Native());
+  GtkWidget* widget = nullptr;
+  if (options_.titleBar == TitleBar::Hidden) {
+    // An Adwaita window draws no title bar of its own; GTK keeps the client-side border, shadow
+    // and resize edges.
+    widget = adw_application_window_new(gtkApplication);
+  } else {
+    widget = gtk_application_window_new(gtkApplication);
+    if (options_.hideWindowButtons) {
+      GtkWidget* header = gtk_header_bar_new();
+      gtk_header_bar_set_show_title_buttons(GTK_HEADER_BAR(header), false);
+      gtk_window_set_titlebar(GTK_WINDOW(widget), header);
+    }
+  }
+  window_ = Ref<GtkWindow>::Retain(GTK_WINDOW(widget));
+  GtkWindow* window = window_.get();
+
+  gtk_window_set_title(window, options_.title.c_str());
+  gtk_window_set_default_size(window, options_.width, options_.height);
+  gtk_window_set_resizable(window, options_.resizable);
+  if (options_.minWidth > 0 || options_.minHeight > 0)
+    gtk_widget_set_size_request(widget, options_.minWidth > 0 ? options_.minWidth : -1,
+                                options_.minHeight > 0 ? options_.minHeight : -1);
+  if (Window* parent = AsGtkWindow(options_.parent.get()); parent && !parent->IsDestroyed()) {
+    gtk_window_set_transient_for(window, parent->Native());
+    gtk_window_set_destroy_with_parent(window, true);
+  }
+  gtk_window_set_modal(window, options_.modal);
+  pendingPosition_ = options_.position;
+
+  g_signal_connect(window, "close-request", G_CALLBACK(onCloseRequest), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window, "map", G_CALLBACK(onMap), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(onNotifyIsActive), this);
+  g_signal_connect(window, "notify::maximized", G_CALLBACK(onNotifyMaximized), this);
+
+  if (!options_.stateKey.empty()) restoreState();
+  if (options_.visible) gtk_window_present(window);
+}
+
+void Window::restoreState() {
+  std::optional<WindowState> state = application_.WindowStates().Get(options_.stateKey);
+  if (!state) return;
+  normalBounds_ = state;
+  gtk_window_set_default_size(window_.get(), state->width, state->height);
+  if (onSomeMonitor(gtk_widget_get_display(GTK_WIDGET(window_.get())), *state))
+    pendingPosition_ = Position{state->x, state->y};
+  if (state->maximised) gtk_window_maximize(window_.get());
+}
+
+void Window::Present() {
+  if (!destroyed_) gtk_window_present(window_.get());
+}
+
+void Window::onMap(GtkWidget*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  GdkSurface* surface = surfaceOf(self->window_.get());
+  if (!isX11(surface)) return;  // Wayland places windows itself.
+
+  int width = gtk_widget_get_width(GTK_WIDGET(self->window_.get()));
+  int height = gtk_widget_get_height(GTK_WIDGET(self->window_.get()));
+  if (width <= 0 || height <= 0) gtk_window_get_default_size(self->window_.get(), &width, &height);
+
+  Position target;
+  if (self->pendingPosition_) {
+    target = *self->pendingPosition_;
+  } else if (Window* parent = AsGtkWindow(self->options_.parent.get());
+             parent && !parent->IsDestroyed()) {
+    // Centred on the parent; the window manager's own rule for transients varies.
+    ui::Bounds owner = parent->boundsNow();
+    target = {owner.x + (owner.width - width) / 2, owner.y + (owner.height - height) / 2};
+  } else {
+    GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface),
+                                                             surface);
+    if (!monitor) return;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    target = {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2};
+  }
+  self->pendingPosition_.reset();
+  self->applyPosition(target.x, target.y);
+}
+
+void Window::Move(int x, int y) {
+  if (destroyed_) return;
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) {
+    pendingPosition_ = Position{x, y};
+    return;
+  }
+  applyPosition(x, y);
+}
+
+void Window::applyPosition(int x, int y) {
+  GdkSurface* surface = surfaceOf(window_.get());
+  if (!isX11(surface)) return;
+  // The X window may include a client-side shadow around the content; positions here are the
+  // content's.
+  double shadowX = 0, shadowY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window_.get()), &shadowX, &shadowY);
+  int scale = gdk_surface_get_scale_factor(surface);
+  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  XMoveWindow(display, gdk_x11_surface_get_xid(surface),
+              static_cast<int>((x - shadowX) * scale), static_cast<int>((y - shadowY) * scale));
+  XFlush(display);
+}
+
+ui::Bounds Window::boundsNow() const {
+  ui::Bounds bounds;
+  if (destroyed_) return bounds;
+  GtkWidget* widget = GTK_WIDGET(window_.get());
+  bounds.width = gtk_widget_get_width(widget);
+  bounds.height = gtk_widget_get_height(widget);
+  if (bounds.width <= 0 || bounds.height <= 0)
+    gtk_window_get_default_size(window_.get(), &bounds.width, &bounds.height);
+  GdkSurface* surface = surfaceOf(window_.get());
+  if (!isX11(surface) || !gtk_widget_get_realized(widget)) return bounds;
+
+  GdkDisplay* gdkDisplay = gdk_surface_get_display(surface);
+  Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+  ::Window child = 0;
+  int rootX = 0, rootY = 0;
+  gdk_x11_display_error_trap_push(gdkDisplay);
+  XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface),
+                        gdk_x11_display_get_xrootwindow(gdkDisplay), 0, 0, &rootX, &rootY, &child);
+  if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return bounds;
+  double shadowX = 0, shadowY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window_.get()), &shadowX, &shadowY);
+  int scale = gdk_surface_get_scale_factor(surface);
+  bounds.x = rootX / scale + static_cast<int>(shadowX);
+  bounds.y = rootY / scale + static_cast<int>(shadowY);
+  return bounds;
+}
+
+ui::Bounds Window::GetBounds() const {
+  return askUI<ui::Bounds>([this] { return boundsNow(); }, ui::Bounds{});
+}
+
+void Window::Focus() {
+  onUI([self = shared_from_this()] { self->Present(); });
+}
+
+void Window::Close() {
+  onUI([self = shared_from_this()] {
+    if (!self->destroyed_) gtk_window_close(self->window_.get());
+  });
+}
+
+void Window::Minimise() {
+  onUI([self = shared_from_this()] {
+    if (!self->destroyed_) gtk_window_minimize(self->window_.get());
+  });
+}
+
+void Window::Maximise() {
+  onUI([self = shared_from_this()] {
+    if (self->destroyed_) return;
+    self->rememberNormalBounds();
+    gtk_window_maximize(self->window_.get());
+  });
+}
+
+void Window::Unmaximise() {
+  onUI([self = shared_from_this()] {
+    if (!self->destroyed_) gtk_window_unmaximize(self->window_.get());
+  });
+}
+
+bool Window::IsMaximised() const {
+  return askUI<bool>(
+      [this] { return !destroyed_ && gtk_window_is_maximized(window_.get()); }, false);
+}
+
+bool Window::IsMinimised() const {
+  GdkSurface* surface = destroyed_ ? nullptr : surfaceOf(window_.get());
+  return surface && GDK_IS_TOPLEVEL(surface) &&
+         (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED);
+}
+
+void Window::RequestRedraw() {
+  onUI([self = shared_from_this()] {
+    if (self->destroyed_) return;
+    if (GtkWidget* child = gtk_window_get_child(self->window_.get())) gtk_widget_queue_draw(child);
+  });
+}
+
+void Window::SetContent(std::shared_ptr<HostableWidget> content) {
+  if (destroyed_) return;
+  content_ = std::move(content);
+  GtkWidget* widget = content_ ? content_->Widget() : nullptr;
+  if (ADW_IS_APPLICATION_WINDOW(window_.get())) {
+    adw_application_window_set_content(ADW_APPLICATION_WINDOW(window_.get()), widget);
+  } else {
+    gtk_window_set_child(window_.get(), widget);
+  }
+}
+
+void Window::OnFocus(std::function<void()> listener) {
+  onUI([self = shared_from_this(), listener = std::move(listener)]() mutable {
+    self->focusListeners_.push_back(std::move(listener));
+  });
+}
+
+void Window::OnClosed(std::function<void()> listener) {
+  onUI([self = shared_from_this(), listener = std::move(listener)]() mutable {
+    // A listener that arrives after the window is gone still hears about it: a worker that
+    // registers late must not wait for an event that already happened.
+    if (self->destroyed_) {
+      listener();
+      return;
+    }
+    self->closedListeners_.push_back(std::move(listener));
+  });
+}
+
+void Window::rememberNormalBounds() {
+  if (destroyed_ || gtk_window_is_maximized(window_.get()) || IsMinimised()) return;
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) return;
+  ui::Bounds bounds = boundsNow();
+  normalBounds_ = WindowState{bounds.x, bounds.y, bounds.width, bounds.height, false};
+}
+
+void Window::saveState() {
+  if (options_.stateKey.empty() || destroyed_) return;
+  rememberNormalBounds();
+  if (!normalBounds_) return;
+  WindowState state = *normalBounds_;
+  state.maximised = gtk_window_is_maximized(window_.get());
+  application_.WindowStates().Put(options_.stateKey, state);
+  if (auto saved = application_.WindowStates().Save(); !saved)
+    lumeno::log::Printf("保存窗口状态失败: {}", saved.error().message);
+}
+
+gboolean Window::onCloseRequest(GtkWindow* window, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  // Hiding drops the focus before "destroy" arrives; what counts is the focus at the request.
+  self->wasActive_ = gtk_window_is_active(window);
+  self->saveState();
+  return false;  // let GTK destroy the window
+}
+
+void Window::onDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  if (self->destroyed_.exchange(true)) return;
+  std::shared_ptr<Window> keep = self->shared_from_this();
+
+  // A modal window that had the focus hands it back to its parent, unless the parent is hidden
+  // or minimised.
+  Window* parent = AsGtkWindow(self->options_.parent.get());
+  if (self->options_.modal && self->wasActive_ && parent && !parent->IsDestroyed() &&
+      gtk_widget_get_visible(GTK_WIDGET(parent->Native())) && !parent->IsMinimised())
+    gtk_window_present(parent->Native());
+
+  auto listeners = std::move(self->closedListeners_);
+  self->closedListeners_.clear();
+  self->focusListeners_.clear();
+  self->content_.reset();
+  self->application_.forget(self);
+  for (auto& listener : listeners) listener();
+}
+
+void Window::onNotifyIsActive(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  if (self->destroyed_) return;
+  bool active = gtk_window_is_active(self->window_.get());
+  bool gained = active && !self->wasActive_;
+  self->wasActive_ = active;
+  if (!gained) return;
+  self->rememberNormalBounds();
+  std::shared_ptr<Window> keep = self->shared_from_this();
+  auto listeners = self->focusListeners_;  // a listener may add another
+  for (auto& listener : listeners) listener();
+}
+
+void Window::onNotifyMaximized(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  if (self->destroyed_ || !gtk_widget_get_mapped(GTK_WIDGET(self->window_.get()))) return;
+  self->saveState();
+}
+
+}  // namespace gtkp
