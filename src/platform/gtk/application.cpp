@@ -51,7 +51,8 @@ Application::Application() {
 }
 
 Application::~Application() {
-  for (auto& window : windows_) g_signal_handlers_disconnect_by_data(window->Native(), window.get());
+  for (auto& window : windows_)
+    if (window->Native()) g_signal_handlers_disconnect_by_data(window->Native(), window.get());
   windows_.clear();
   shortcuts_.reset();
   if (darkHandler_) g_signal_handler_disconnect(adw_style_manager_get_default(), darkHandler_);

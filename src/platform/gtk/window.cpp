@@ -60,9 +60,9 @@ Window::Window(Application& application, WindowOptions options)
     : application_(application), options_(std::move(options)) {}
 
 Window::~Window() {
-  if (window_) {
-    g_signal_handlers_disconnect_by_data(window_.get(), this);
-    if (!destroyed_) gtk_window_destroy(window_.get());
+  if (window_ && !destroyed_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_window_destroy(window_);
   }
 }
 
@@ -83,10 +83,14 @@ void Window::build() {
       gtk_window_set_titlebar(GTK_WINDOW(widget), header);
     }
   }
-  window_ = Ref<GtkWindow>::Retain(GTK_WINDOW(widget));
-  GtkWindow* window = window_.get();
+  // Borrowed: GTK owns its toplevels, and a reference of ours would keep a closed window from
+  // being disposed (no "destroy", and its modal children would not go with it).
+  window_ = GTK_WINDOW(widget);
+  GtkWindow* window = window_;
 
   gtk_window_set_title(window, options_.title.c_str());
+  wantedWidth_ = options_.width;
+  wantedHeight_ = options_.height;
   gtk_window_set_default_size(window, options_.width, options_.height);
   gtk_window_set_resizable(window, options_.resizable);
   if (options_.minWidth > 0 || options_.minHeight > 0)
@@ -113,24 +117,27 @@ void Window::restoreState() {
   std::optional<WindowState> state = application_.WindowStates().Get(options_.stateKey);
   if (!state) return;
   normalBounds_ = state;
-  gtk_window_set_default_size(window_.get(), state->width, state->height);
-  if (onSomeMonitor(gtk_widget_get_display(GTK_WIDGET(window_.get())), *state))
+  wantedWidth_ = state->width;
+  wantedHeight_ = state->height;
+  gtk_window_set_default_size(window_, state->width, state->height);
+  if (onSomeMonitor(gtk_widget_get_display(GTK_WIDGET(window_)), *state))
     pendingPosition_ = Position{state->x, state->y};
-  if (state->maximised) gtk_window_maximize(window_.get());
+  if (state->maximised) gtk_window_maximize(window_);
 }
 
 void Window::Present() {
-  if (!destroyed_) gtk_window_present(window_.get());
+  if (!destroyed_) gtk_window_present(window_);
 }
 
-void Window::onMap(GtkWidget*, gpointer data) {
+void Window::onMap(GtkWidget* widget, gpointer data) {
   auto* self = static_cast<Window*>(data);
-  GdkSurface* surface = surfaceOf(self->window_.get());
+  gtk_widget_add_tick_callback(widget, onFirstTick, self, nullptr);
+  GdkSurface* surface = surfaceOf(self->window_);
   if (!isX11(surface)) return;  // Wayland places windows itself.
 
-  int width = gtk_widget_get_width(GTK_WIDGET(self->window_.get()));
-  int height = gtk_widget_get_height(GTK_WIDGET(self->window_.get()));
-  if (width <= 0 || height <= 0) gtk_window_get_default_size(self->window_.get(), &width, &height);
+  int width = gtk_widget_get_width(GTK_WIDGET(self->window_));
+  int height = gtk_widget_get_height(GTK_WIDGET(self->window_));
+  if (width <= 0 || height <= 0) gtk_window_get_default_size(self->window_, &width, &height);
 
   Position target;
   if (self->pendingPosition_) {
@@ -152,9 +159,40 @@ void Window::onMap(GtkWidget*, gpointer data) {
   self->applyPosition(target.x, target.y);
 }
 
+// Sizes in options are content sizes. A client-side-decorated window on an X server without a
+// compositor keeps an invisible resize border inside its default size, so the content comes out
+// smaller than asked; the first frame measures the difference and grows the window by it.
+gboolean Window::onFirstTick(GtkWidget* widget, GdkFrameClock*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  if (self->destroyed_) return G_SOURCE_REMOVE;
+  int width = gtk_widget_get_width(widget), height = gtk_widget_get_height(widget);
+  if (width <= 0 || height <= 0) return G_SOURCE_CONTINUE;
+  int extraWidth = 0, extraHeight = 0;
+  if (gtk_window_is_maximized(self->window_)) {
+    // Nothing to compare against: the border is the solid decoration's margin on both sides.
+    if (gtk_widget_has_css_class(widget, "solid-csd")) {
+      double marginX = 0, marginY = 0;
+      gtk_native_get_surface_transform(GTK_NATIVE(widget), &marginX, &marginY);
+      extraWidth = static_cast<int>(2 * marginX);
+      extraHeight = static_cast<int>(2 * marginY);
+    }
+  } else {
+    extraWidth = self->wantedWidth_ - width;
+    extraHeight = self->wantedHeight_ - height;
+  }
+  // Only the decoration's few pixels; a content minimum larger than asked stays.
+  constexpr int kMaxDecoration = 64;
+  if (extraWidth < 0 || extraWidth > kMaxDecoration) extraWidth = 0;
+  if (extraHeight < 0 || extraHeight > kMaxDecoration) extraHeight = 0;
+  if (extraWidth != 0 || extraHeight != 0)
+    gtk_window_set_default_size(self->window_, self->wantedWidth_ + extraWidth,
+                                self->wantedHeight_ + extraHeight);
+  return G_SOURCE_REMOVE;
+}
+
 void Window::Move(int x, int y) {
   if (destroyed_) return;
-  if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) {
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
     pendingPosition_ = Position{x, y};
     return;
   }
@@ -162,12 +200,12 @@ void Window::Move(int x, int y) {
 }
 
 void Window::applyPosition(int x, int y) {
-  GdkSurface* surface = surfaceOf(window_.get());
+  GdkSurface* surface = surfaceOf(window_);
   if (!isX11(surface)) return;
   // The X window may include a client-side shadow around the content; positions here are the
   // content's.
   double shadowX = 0, shadowY = 0;
-  gtk_native_get_surface_transform(GTK_NATIVE(window_.get()), &shadowX, &shadowY);
+  gtk_native_get_surface_transform(GTK_NATIVE(window_), &shadowX, &shadowY);
   int scale = gdk_surface_get_scale_factor(surface);
   Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
   XMoveWindow(display, gdk_x11_surface_get_xid(surface),
@@ -178,12 +216,12 @@ void Window::applyPosition(int x, int y) {
 ui::Bounds Window::boundsNow() const {
   ui::Bounds bounds;
   if (destroyed_) return bounds;
-  GtkWidget* widget = GTK_WIDGET(window_.get());
+  GtkWidget* widget = GTK_WIDGET(window_);
   bounds.width = gtk_widget_get_width(widget);
   bounds.height = gtk_widget_get_height(widget);
   if (bounds.width <= 0 || bounds.height <= 0)
-    gtk_window_get_default_size(window_.get(), &bounds.width, &bounds.height);
-  GdkSurface* surface = surfaceOf(window_.get());
+    gtk_window_get_default_size(window_, &bounds.width, &bounds.height);
+  GdkSurface* surface = surfaceOf(window_);
   if (!isX11(surface) || !gtk_widget_get_realized(widget)) return bounds;
 
   GdkDisplay* gdkDisplay = gdk_surface_get_display(surface);
@@ -195,7 +233,7 @@ ui::Bounds Window::boundsNow() const {
                         gdk_x11_display_get_xrootwindow(gdkDisplay), 0, 0, &rootX, &rootY, &child);
   if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return bounds;
   double shadowX = 0, shadowY = 0;
-  gtk_native_get_surface_transform(GTK_NATIVE(window_.get()), &shadowX, &shadowY);
+  gtk_native_get_surface_transform(GTK_NATIVE(window_), &shadowX, &shadowY);
   int scale = gdk_surface_get_scale_factor(surface);
   bounds.x = rootX / scale + static_cast<int>(shadowX);
   bounds.y = rootY / scale + static_cast<int>(shadowY);
@@ -212,13 +250,13 @@ void Window::Focus() {
 
 void Window::Close() {
   onUI([self = shared_from_this()] {
-    if (!self->destroyed_) gtk_window_close(self->window_.get());
+    if (!self->destroyed_) gtk_window_close(self->window_);
   });
 }
 
 void Window::Minimise() {
   onUI([self = shared_from_this()] {
-    if (!self->destroyed_) gtk_window_minimize(self->window_.get());
+    if (!self->destroyed_) gtk_window_minimize(self->window_);
   });
 }
 
@@ -226,23 +264,23 @@ void Window::Maximise() {
   onUI([self = shared_from_this()] {
     if (self->destroyed_) return;
     self->rememberNormalBounds();
-    gtk_window_maximize(self->window_.get());
+    gtk_window_maximize(self->window_);
   });
 }
 
 void Window::Unmaximise() {
   onUI([self = shared_from_this()] {
-    if (!self->destroyed_) gtk_window_unmaximize(self->window_.get());
+    if (!self->destroyed_) gtk_window_unmaximize(self->window_);
   });
 }
 
 bool Window::IsMaximised() const {
   return askUI<bool>(
-      [this] { return !destroyed_ && gtk_window_is_maximized(window_.get()); }, false);
+      [this] { return !destroyed_ && gtk_window_is_maximized(window_); }, false);
 }
 
 bool Window::IsMinimised() const {
-  GdkSurface* surface = destroyed_ ? nullptr : surfaceOf(window_.get());
+  GdkSurface* surface = destroyed_ ? nullptr : surfaceOf(window_);
   return surface && GDK_IS_TOPLEVEL(surface) &&
          (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED);
 }
@@ -250,7 +288,7 @@ bool Window::IsMinimised() const {
 void Window::RequestRedraw() {
   onUI([self = shared_from_this()] {
     if (self->destroyed_) return;
-    if (GtkWidget* child = gtk_window_get_child(self->window_.get())) gtk_widget_queue_draw(child);
+    if (GtkWidget* child = gtk_window_get_child(self->window_)) gtk_widget_queue_draw(child);
   });
 }
 
@@ -258,10 +296,10 @@ void Window::SetContent(std::shared_ptr<HostableWidget> content) {
   if (destroyed_) return;
   content_ = std::move(content);
   GtkWidget* widget = content_ ? content_->Widget() : nullptr;
-  if (ADW_IS_APPLICATION_WINDOW(window_.get())) {
-    adw_application_window_set_content(ADW_APPLICATION_WINDOW(window_.get()), widget);
+  if (ADW_IS_APPLICATION_WINDOW(window_)) {
+    adw_application_window_set_content(ADW_APPLICATION_WINDOW(window_), widget);
   } else {
-    gtk_window_set_child(window_.get(), widget);
+    gtk_window_set_child(window_, widget);
   }
 }
 
@@ -284,8 +322,8 @@ void Window::OnClosed(std::function<void()> listener) {
 }
 
 void Window::rememberNormalBounds() {
-  if (destroyed_ || gtk_window_is_maximized(window_.get()) || IsMinimised()) return;
-  if (!gtk_widget_get_mapped(GTK_WIDGET(window_.get()))) return;
+  if (destroyed_ || gtk_window_is_maximized(window_) || IsMinimised()) return;
+  if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
   ui::Bounds bounds = boundsNow();
   normalBounds_ = WindowState{bounds.x, bounds.y, bounds.width, bounds.height, false};
 }
@@ -295,7 +333,7 @@ void Window::saveState() {
   rememberNormalBounds();
   if (!normalBounds_) return;
   WindowState state = *normalBounds_;
-  state.maximised = gtk_window_is_maximized(window_.get());
+  state.maximised = gtk_window_is_maximized(window_);
   application_.WindowStates().Put(options_.stateKey, state);
   if (auto saved = application_.WindowStates().Save(); !saved)
     lumeno::log::Printf("保存窗口状态失败: {}", saved.error().message);
@@ -325,6 +363,7 @@ void Window::onDestroy(GtkWidget*, gpointer data) {
   self->closedListeners_.clear();
   self->focusListeners_.clear();
   self->content_.reset();
+  self->window_ = nullptr;
   self->application_.forget(self);
   for (auto& listener : listeners) listener();
 }
@@ -332,7 +371,7 @@ void Window::onDestroy(GtkWidget*, gpointer data) {
 void Window::onNotifyIsActive(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<Window*>(data);
   if (self->destroyed_) return;
-  bool active = gtk_window_is_active(self->window_.get());
+  bool active = gtk_window_is_active(self->window_);
   bool gained = active && !self->wasActive_;
   self->wasActive_ = active;
   if (!gained) return;
@@ -344,7 +383,7 @@ void Window::onNotifyIsActive(GObject*, GParamSpec*, gpointer data) {
 
 void Window::onNotifyMaximized(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<Window*>(data);
-  if (self->destroyed_ || !gtk_widget_get_mapped(GTK_WIDGET(self->window_.get()))) return;
+  if (self->destroyed_ || !gtk_widget_get_mapped(GTK_WIDGET(self->window_))) return;
   self->saveState();
 }
 

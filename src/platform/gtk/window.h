@@ -55,7 +55,8 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   void Move(int x, int y);
   // Makes a native widget the whole content (a web window's web view). Replaces a view.
   void SetContent(std::shared_ptr<HostableWidget> content);
-  GtkWindow* Native() const { return window_.get(); }
+  // Null once the window has been destroyed.
+  GtkWindow* Native() const { return window_; }
   const WindowOptions& Options() const { return options_; }
 
  private:
@@ -70,15 +71,17 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   static gboolean onCloseRequest(GtkWindow* window, gpointer self);
   static void onDestroy(GtkWidget* widget, gpointer self);
   static void onMap(GtkWidget* widget, gpointer self);
+  static gboolean onFirstTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
   static void onNotifyIsActive(GObject* object, GParamSpec* spec, gpointer self);
   static void onNotifyMaximized(GObject* object, GParamSpec* spec, gpointer self);
 
   Application& application_;
   WindowOptions options_;
-  Ref<GtkWindow> window_;
+  GtkWindow* window_ = nullptr;  // null once destroyed
   std::shared_ptr<HostableWidget> content_;
   std::atomic<bool> destroyed_{false};
   std::optional<Position> pendingPosition_;
+  int wantedWidth_ = 0, wantedHeight_ = 0;  // content size asked for (options or restored)
   std::optional<WindowState> normalBounds_;
   bool wasActive_ = false;
   std::vector<std::function<void()>> focusListeners_;
