@@ -3,11 +3,14 @@
 #include "platform/gtk/window.h"
 
 #include <adwaita.h>
-#include <gdk/x11/gdkx.h>
 
 #include "core/log.h"
 #include "platform/gtk/application.h"
+#include "platform/gtk/canvas.h"
 #include "platform/gtk/ui_thread.h"
+
+// Xlib's macros (None, Status) clash with C++ names: included after everything else.
+#include <gdk/x11/gdkx.h>
 
 namespace gtkp {
 namespace {
@@ -108,6 +111,15 @@ void Window::build() {
   g_signal_connect(window, "map", G_CALLBACK(onMap), this);
   g_signal_connect(window, "notify::is-active", G_CALLBACK(onNotifyIsActive), this);
   g_signal_connect(window, "notify::maximized", G_CALLBACK(onNotifyMaximized), this);
+
+  if (options_.view) {
+    canvas_ = std::make_unique<Canvas>(*this, options_.view);
+    if (ADW_IS_APPLICATION_WINDOW(window)) {
+      adw_application_window_set_content(ADW_APPLICATION_WINDOW(window), canvas_->Widget());
+    } else {
+      gtk_window_set_child(window, canvas_->Widget());
+    }
+  }
 
   if (!options_.stateKey.empty()) restoreState();
   if (options_.visible) gtk_window_present(window);
@@ -288,12 +300,17 @@ bool Window::IsMinimised() const {
 void Window::RequestRedraw() {
   onUI([self = shared_from_this()] {
     if (self->destroyed_) return;
-    if (GtkWidget* child = gtk_window_get_child(self->window_)) gtk_widget_queue_draw(child);
+    if (self->canvas_) {
+      self->canvas_->RequestFrame();
+    } else if (GtkWidget* child = gtk_window_get_child(self->window_)) {
+      gtk_widget_queue_draw(child);
+    }
   });
 }
 
 void Window::SetContent(std::shared_ptr<HostableWidget> content) {
   if (destroyed_) return;
+  canvas_.reset();
   content_ = std::move(content);
   GtkWidget* widget = content_ ? content_->Widget() : nullptr;
   if (ADW_IS_APPLICATION_WINDOW(window_)) {
@@ -363,6 +380,7 @@ void Window::onDestroy(GtkWidget*, gpointer data) {
   self->closedListeners_.clear();
   self->focusListeners_.clear();
   self->content_.reset();
+  self->canvas_.reset();
   self->window_ = nullptr;
   self->application_.forget(self);
   for (auto& listener : listeners) listener();

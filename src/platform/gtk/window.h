@@ -17,6 +17,7 @@
 namespace gtkp {
 
 class Application;
+class Canvas;
 
 // A native widget the backend can place in a window: a web view implementation exposes its
 // GtkWidget through this so that windows and canvases can host it without knowing its type.
@@ -57,6 +58,9 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   void SetContent(std::shared_ptr<HostableWidget> content);
   // Null once the window has been destroyed.
   GtkWindow* Native() const { return window_; }
+  // The drawing surface of a window built from a view; null for a hosted-widget window.
+  Canvas* GetCanvas() const { return canvas_.get(); }
+  Application& GetApplication() const { return application_; }
   const WindowOptions& Options() const { return options_; }
 
  private:
@@ -78,6 +82,7 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   Application& application_;
   WindowOptions options_;
   GtkWindow* window_ = nullptr;  // null once destroyed
+  std::unique_ptr<Canvas> canvas_;
   std::shared_ptr<HostableWidget> content_;
   std::atomic<bool> destroyed_{false};
   std::optional<Position> pendingPosition_;
