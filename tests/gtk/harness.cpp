@@ -1,6 +1,6 @@
 #include "tests/gtk/harness.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 namespace gtktest {
@@ -32,14 +32,42 @@ void Settle(int milliseconds) {
 }
 
 std::string Command(const std::string& commandLine) {
-  g_autofree char* output = nullptr;
+  // Run while the loop keeps turning: the application must see a drag while it happens, not as
+  // one batch after the tool has finished.
+  g_auto(GStrv) argv = nullptr;
   g_autoptr(GError) error = nullptr;
-  int status = 0;
-  if (!g_spawn_command_line_sync(commandLine.c_str(), &output, nullptr, &status, &error)) {
+  if (!g_shell_parse_argv(commandLine.c_str(), nullptr, &argv, &error)) {
     ADD_FAILURE() << commandLine << ": " << error->message;
     return {};
   }
-  return output ? output : "";
+  g_autoptr(GSubprocess) process = g_subprocess_newv(
+      argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE), &error);
+  if (!process) {
+    ADD_FAILURE() << commandLine << ": " << error->message;
+    return {};
+  }
+  struct Outcome {
+    bool done = false;
+    std::string output;
+  } outcome;
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* outcome = static_cast<Outcome*>(data);
+        char* output = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &output, nullptr,
+                                                 nullptr) && output)
+          outcome->output = output;
+        g_free(output);
+        outcome->done = true;
+      },
+      &outcome);
+  if (!PumpUntil([&] { return outcome.done; }, 30000)) {
+    g_subprocess_force_exit(process);
+    PumpUntil([&] { return outcome.done; });
+    ADD_FAILURE() << commandLine << " did not finish";
+  }
+  return outcome.output;
 }
 
 std::string TemporaryFolder() {
