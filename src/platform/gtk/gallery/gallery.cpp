@@ -1,7 +1,7 @@
 // ui-gallery: one window showing every element and component of the toolkit as the GTK backend
 // draws them, with a switch between light and dark. Used to look at the rendering and as the
-// measured program of the start-up benchmark ("--first-frame" prints when the first frame has
-// been painted and quits; "--dark" starts in the dark scheme).
+// measured program of the start-up benchmark ("--first-frame" prints a line once the first frame
+// has been painted; "--dark" starts in the dark scheme).
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -210,7 +210,6 @@ int main(int argc, char** argv) {
                                reported = true;
                                std::printf("FIRST_FRAME\n");
                                std::fflush(stdout);
-                               app->Quit();
                              }),
                              &application);
   });
