@@ -272,6 +272,22 @@ TEST(Windows, StateKeyRestoresPositionSizeAndMaximised) {
   EXPECT_TRUE(reread.Get("main").has_value());
 }
 
+TEST(Application, RelaunchStartsTheProgramAgainWithoutArguments) {
+  std::string folder = gtktest::TemporaryFolder();
+  g_setenv("LUMENO_RELAUNCH_PROBE_DIR", folder.c_str(), true);
+  std::string run = std::string(LUMENO_RELAUNCH_PROBE) + " an-argument";
+  int status = -1;
+  ASSERT_TRUE(g_spawn_command_line_sync(run.c_str(), nullptr, nullptr, &status, nullptr));
+  EXPECT_EQ(status, 0);
+  std::string second = folder + "/second";
+  // The relaunched program is detached: wait for its mark.
+  ASSERT_TRUE(PumpUntil([&] { return g_file_test(second.c_str(), G_FILE_TEST_EXISTS); }, 20000));
+  Settle(100);
+  g_autofree char* contents = nullptr;
+  ASSERT_TRUE(g_file_get_contents(second.c_str(), &contents, nullptr, nullptr));
+  EXPECT_STREQ(contents, "0\n");
+}
+
 // Another X client grabbing F12 first, as a second running instance would.
 struct ForeignGrab {
   ForeignGrab() : display(XOpenDisplay(nullptr)) {

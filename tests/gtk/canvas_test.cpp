@@ -161,7 +161,16 @@ TEST(Canvas, ClicksReachTheirHandlerAndTheDragRegionMovesAndMaximises) {
     auto button = std::find_if(shown.canvas->Elements().begin(), shown.canvas->Elements().end(),
                                [](const ui::ElementRecord& record) { return record.text == "确定"; });
     ASSERT_NE(button, shown.canvas->Elements().end());
+    // Frames are built on demand: an idle window builds none, a pointer move builds one.
+    Command("xdotool mousemove 0 0");
+    Settle(300);
+    std::uint64_t idle = shown.canvas->FramesBuilt();
+    Settle(500);
+    EXPECT_EQ(shown.canvas->FramesBuilt(), idle);
     ui::Point centre = button->rect.Centre();
+    clickAt(shown, centre.x, centre.y, "");
+    EXPECT_TRUE(PumpUntil([&] { return shown.canvas->FramesBuilt() > idle; }));
+
     clickAt(shown, centre.x, centre.y);
     ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }));
     // Beside the button: nothing.
