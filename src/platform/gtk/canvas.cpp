@@ -168,6 +168,8 @@ struct Canvas::Hosted {
   bool shown = false;
   bool settingText = false;  // our own set_text must not come back as the user's edit
   float fontSize = 0;
+  std::string placeholder, label;
+  bool placed = false;
 };
 
 struct Canvas::Dialog {
@@ -357,6 +359,7 @@ Canvas::Hosted* Canvas::createHosted(const ui::HostedWidget& wanted) {
   // Small and clipping: never a full-size layer that would take the canvas's clicks.
   hosted->clipper = gtk_fixed_new();
   gtk_widget_set_overflow(hosted->clipper, GTK_OVERFLOW_HIDDEN);
+  gtk_widget_set_visible(hosted->clipper, false);  // shown once placed
   gtk_fixed_put(GTK_FIXED(hosted->clipper), hosted->widget, 0, 0);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), hosted->clipper);
   Hosted* raw = hosted.get();
@@ -379,22 +382,28 @@ void Canvas::updateHosted() {
   }
 
   std::map<ui::Id, bool> listed;
+  bool moved = false;
   for (const ui::HostedWidget& wanted : output.hosted) {
     auto found = hosted_.find(wanted.id);
     Hosted* hosted = found != hosted_.end() ? found->second.get() : createHosted(wanted);
     if (!hosted) continue;
     listed[wanted.id] = true;
-    hosted->rect = wanted.rect;
-    hosted->clip = wanted.clip;
     bool show = wanted.visible && !wanted.clip.Empty();
     if (show != hosted->shown) {
       hosted->shown = show;
       gtk_widget_set_visible(hosted->clipper, show);
     }
-    gtk_widget_set_size_request(hosted->widget, int(std::lround(wanted.rect.width)),
-                                int(std::lround(wanted.rect.height)));
-    gtk_fixed_move(GTK_FIXED(hosted->clipper), hosted->widget, wanted.rect.x - wanted.clip.x,
-                   wanted.rect.y - wanted.clip.y);
+    // Touch the layout only when something moved: hover frames must not relayout every widget.
+    if (!hosted->placed || !(wanted.rect == hosted->rect) || !(wanted.clip == hosted->clip)) {
+      hosted->placed = true;
+      hosted->rect = wanted.rect;
+      hosted->clip = wanted.clip;
+      moved = true;
+      gtk_widget_set_size_request(hosted->widget, int(std::lround(wanted.rect.width)),
+                                  int(std::lround(wanted.rect.height)));
+      gtk_fixed_move(GTK_FIXED(hosted->clipper), hosted->widget, wanted.rect.x - wanted.clip.x,
+                     wanted.rect.y - wanted.clip.y);
+    }
     if (hosted->kind != ui::HostedKind::TextInput) continue;
 
     GtkText* text = GTK_TEXT(hosted->widget);
@@ -403,10 +412,15 @@ void Canvas::updateHosted() {
       gtk_editable_set_text(GTK_EDITABLE(text), wanted.text.c_str());
       hosted->settingText = false;
     }
-    gtk_text_set_placeholder_text(text, wanted.placeholder.c_str());
-    if (!wanted.label.empty())
+    if (wanted.placeholder != hosted->placeholder) {
+      hosted->placeholder = wanted.placeholder;
+      gtk_text_set_placeholder_text(text, wanted.placeholder.c_str());
+    }
+    if (wanted.label != hosted->label) {
+      hosted->label = wanted.label;
       gtk_accessible_update_property(GTK_ACCESSIBLE(text), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                      wanted.label.c_str(), -1);
+    }
     if (wanted.fontSize != hosted->fontSize) {
       hosted->fontSize = wanted.fontSize;
       PangoAttrList* attributes = pango_attr_list_new();
@@ -423,7 +437,7 @@ void Canvas::updateHosted() {
     hosted->shown = false;
     gtk_widget_set_visible(hosted->clipper, false);
   }
-  gtk_widget_queue_allocate(overlay_);
+  if (moved) gtk_widget_queue_allocate(overlay_);
 }
 
 gboolean Canvas::onGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
