@@ -257,7 +257,9 @@ TEST(Windows, StateKeyRestoresPositionSizeAndMaximised) {
     EXPECT_TRUE(PumpUntil([&] { return window->IsMaximised(); }));
     window->Unmaximise();
     ASSERT_TRUE(PumpUntil([&] { return !window->IsMaximised(); }));
-    EXPECT_TRUE(PumpUntil([&] { return window->GetBounds().width == moved.width; }));
+    EXPECT_TRUE(PumpUntil([&] { return window->GetBounds().width == moved.width; }))
+        << window->GetBounds().width << " x " << window->GetBounds().height << " instead of "
+        << moved.width << " x " << moved.height;
   }, path);
 
   // A damaged file is reported and replaced, never fatal.

@@ -179,19 +179,12 @@ gboolean Window::onFirstTick(GtkWidget* widget, GdkFrameClock*, gpointer data) {
   if (self->destroyed_) return G_SOURCE_REMOVE;
   int width = gtk_widget_get_width(widget), height = gtk_widget_get_height(widget);
   if (width <= 0 || height <= 0) return G_SOURCE_CONTINUE;
-  int extraWidth = 0, extraHeight = 0;
-  if (gtk_window_is_maximized(self->window_)) {
-    // Nothing to compare against: the border is the solid decoration's margin on both sides.
-    if (gtk_widget_has_css_class(widget, "solid-csd")) {
-      double marginX = 0, marginY = 0;
-      gtk_native_get_surface_transform(GTK_NATIVE(widget), &marginX, &marginY);
-      extraWidth = static_cast<int>(2 * marginX);
-      extraHeight = static_cast<int>(2 * marginY);
-    }
-  } else {
-    extraWidth = self->wantedWidth_ - width;
-    extraHeight = self->wantedHeight_ - height;
-  }
+  // Nothing to compare with while maximised: measured once it is restored.
+  if (gtk_window_is_maximized(self->window_)) return G_SOURCE_REMOVE;
+  int extraWidth = self->wantedWidth_ - width;
+  int extraHeight = self->wantedHeight_ - height;
+  // Just restored: the first frames may still carry the maximised size.
+  if ((extraWidth < 0 || extraHeight < 0) && self->sizeCheckFrames_-- > 0) return G_SOURCE_CONTINUE;
   // Only the decoration's few pixels; a content minimum larger than asked stays.
   constexpr int kMaxDecoration = 64;
   if (extraWidth < 0 || extraWidth > kMaxDecoration) extraWidth = 0;
@@ -402,6 +395,14 @@ void Window::onNotifyIsActive(GObject*, GParamSpec*, gpointer data) {
 void Window::onNotifyMaximized(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<Window*>(data);
   if (self->destroyed_ || !gtk_widget_get_mapped(GTK_WIDGET(self->window_))) return;
+  // Restored: the window manager brings back the size it knew before maximising, which may be
+  // the one from before the decoration was measured. Check it against the remembered size.
+  if (!gtk_window_is_maximized(self->window_) && self->normalBounds_) {
+    self->wantedWidth_ = self->normalBounds_->width;
+    self->wantedHeight_ = self->normalBounds_->height;
+    self->sizeCheckFrames_ = 30;
+    gtk_widget_add_tick_callback(GTK_WIDGET(self->window_), onFirstTick, self, nullptr);
+  }
   self->saveState();
 }
 

@@ -87,6 +87,7 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   std::atomic<bool> destroyed_{false};
   std::optional<Position> pendingPosition_;
   int wantedWidth_ = 0, wantedHeight_ = 0;  // content size asked for (options or restored)
+  int sizeCheckFrames_ = 0;                 // frames to wait for the restored size
   std::optional<WindowState> normalBounds_;
   bool wasActive_ = false;
   std::vector<std::function<void()>> focusListeners_;
