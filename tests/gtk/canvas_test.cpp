@@ -237,6 +237,29 @@ TEST(Canvas, TypingIntoAHostedInputReachesTheBoundString) {
   });
 }
 
+TEST(Canvas, WheelScrollsTheAreaUnderThePointer) {
+  RunScenario([](gtkp::Application& application) {
+    Shown shown = show(application, [&](ui::Context& cx) {
+      ui::ScrollArea(cx, {.gap = 4, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        for (int row = 0; row < 60; ++row)
+          ui::Text(cx, "第 " + std::to_string(row) + " 行", {.key = row});
+      });
+    });
+    ASSERT_TRUE(shown.canvas);
+    auto topOf = [&](std::string_view text) -> float {
+      for (const ui::ElementRecord& record : shown.canvas->Elements())
+        if (record.text == text) return record.rect.y;
+      return -1;
+    };
+    float before = topOf("第 0 行");
+    ASSERT_GE(before, 0);
+    clickAt(shown, 200, 150, "click 5 click 5");  // two notches down
+    EXPECT_TRUE(PumpUntil([&] { return topOf("第 0 行") < before - 20; })) << topOf("第 0 行");
+    clickAt(shown, 200, 150, "click 4 click 4 click 4");
+    EXPECT_TRUE(PumpUntil([&] { return topOf("第 0 行") == before; }));
+  });
+}
+
 // A stand-in web view: a native widget behind the web-view handle, as the web engine gives.
 struct FakeWebView : ui::WebView, gtkp::HostableWidget {
   FakeWebView() : widget(gtk_label_new("网页")) { g_object_ref_sink(widget); }
