@@ -1,2 +1,64 @@
-// Entry point: builds the application object and runs the loop.
-int main() { return 0; }
+// Entry point: builds the application object, binds the page bridge, registers self-update and
+// runs the loop. No arguments and no environment variables of our own are read.
+#include <cstdlib>
+#include <optional>
+
+#include "bridge/services.h"
+#include "bridge/web_bridge.h"
+#include "core/log.h"
+#include "core/resources.h"
+#include "platform/gtk/application.h"
+#include "platform/gtk/ui_thread.h"
+#include "platform/update/updater.h"
+#include "platform/update/window/update_window_gtk.h"
+#include "platform/web/webkit_engine.h"
+#include "shell/app.h"
+#include "shell/gtk/editor_window.h"
+#include "shell/gtk/gtk_desktop.h"
+
+namespace {
+
+[[noreturn]] void abortWith(const std::string& message) {
+  lumeno::log::Line(message);
+  std::abort();
+}
+
+}  // namespace
+
+int main() {
+  gtkp::Application application;
+  shell::GtkDesktop desktop(application);
+
+  // Steps before the loop: registry, store, application object, menu, icons, configuration,
+  // colour-scheme source.
+  shell::app app(desktop);
+  app.Start(lumeno::Bundle(lumeno_svg_get_resource()), lumeno::Bundle(lumeno_png_get_resource()));
+
+  // The page bridge: one WebBridge bound for every web view.
+  shell::EditorWindows editors(application, app.store);
+  bridge::WebBridge webBridge(editors);
+  bridge::Services services;
+  if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) abortWith(bound.error().message);
+
+  // The web engine needs GTK, so it is made when the application is ready; the rendering
+  // settings are read once, at start.
+  std::optional<web::WebKitEngine> engine;
+  web::EngineOptions engineOptions{app.store.Settings.CpuOrGpu, app.store.Settings.Compositing};
+
+  update::Updater updater(update::DefaultConfig());
+
+  application.OnReady([&] {
+    engine.emplace(services, engineOptions);
+    desktop.SetWebEngine(&*engine);
+    app.store.webEngine = &desktop;
+    app.Ready();
+    updater.Start(
+        [](update::AnswerCallback onAnswer) { return update::MakeUpdateWindow(std::move(onAnswer)); },
+        [&application] { gtkp::RunOnUI([&application] { application.Relaunch(); }); });
+  });
+
+  auto ran = application.Run();
+  updater.Stop();
+  if (!ran) abortWith(ran.error().message);
+  return 0;
+}

@@ -1,0 +1,78 @@
+#include "shell/gtk/editor_window.h"
+
+#include "appstate/store.h"
+#include "platform/gtk/ui_thread.h"
+#include "platform/gtk/window.h"
+#include "platform/ui/components.h"
+#include "theme/theme.h"
+
+namespace shell {
+
+void EditorFormView(ui::Context& cx, EditorForm& form, const std::string& accent) {
+  theme::ApplyTheme(cx, accent);
+  const ui::Theme& theme = cx.ActiveTheme();
+  ui::Column(cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(),
+                  .height = ui::Fill()},
+             [&] {
+               ui::Text(cx, "动作：" + form.action, {.size = 15});
+               ui::Text(cx, "请处理数据：");
+               // Enter in the input answers nothing: only the buttons do.
+               ui::TextInput(cx, form.text,
+                             {.placeholder = "输入处理结果…", .label = "处理结果", .width = ui::Fill(),
+                              .minWidth = 380, .focus = true});
+               ui::Row(cx, {.gap = 8}, [&] {
+                 if (ui::Button(cx, "确定", ui::ButtonVariant::Primary).clicked && form.answer) {
+                   form.answer({true, form.text});
+                 }
+                 if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked && form.answer) {
+                   form.answer({false, "已取消"});
+                 }
+               });
+             });
+}
+
+lumeno::Result<bridge::EditorHandle> EditorWindows::Open(
+    ui::Window* parent, bridge::EditorRequest request, std::function<void(bridge::ProcessResult)> answer,
+    std::function<void()> onClosed) {
+  auto form = std::make_shared<EditorForm>();
+  form->action = std::move(request.action);
+  form->text = std::move(request.payload);
+  form->answer = std::move(answer);
+
+  gtkp::WindowOptions options;
+  options.title = "数据处理";
+  options.width = 460;
+  options.height = 300;
+  options.resizable = false;
+  options.modal = parent != nullptr;
+  if (gtkp::Window* owner = gtkp::AsGtkWindow(parent)) options.parent = owner->shared_from_this();
+  const appstate::Store* store = &store_;
+  options.view = [form, store](ui::Context& cx) { EditorFormView(cx, *form, store->Settings.Accent); };
+
+  // From the call's worker thread the backend creates the window on the UI thread and waits.
+  auto created = application_.CreateWindow(std::move(options));
+  if (!created) return lumeno::Unexpected(created.error());
+  std::shared_ptr<gtkp::Window> window = *created;
+  window->OnClosed(std::move(onClosed));
+
+  std::lock_guard lock(mutex_);
+  bridge::EditorHandle handle = next_++;
+  windows_[handle] = window;
+  return handle;
+}
+
+void EditorWindows::Close(bridge::EditorHandle handle) {
+  std::weak_ptr<ui::Window> window;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(handle);
+    if (found == windows_.end()) return;
+    window = found->second;
+    windows_.erase(found);
+  }
+  gtkp::RunOnUI([window] {
+    if (auto open = window.lock(); open && !open->IsDestroyed()) open->Close();
+  });
+}
+
+}  // namespace shell

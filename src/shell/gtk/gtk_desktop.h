@@ -1,0 +1,60 @@
+// The shell's desktop on GTK and WebKitGTK: windows from the GTK backend, web views from the web
+// engine (wrapped so the backend can host them), the application's life cycle and data store.
+#pragma once
+
+#include <memory>
+
+#include "platform/gtk/application.h"
+#include "platform/gtk/window.h"
+#include "platform/web/webkit_engine.h"
+#include "shell/desktop.h"
+
+namespace shell {
+
+// A web view the GTK backend can host: the engine's view plus its GTK widget.
+class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
+ public:
+  explicit HostedWebView(std::shared_ptr<web::WebKitView> view) : view_(std::move(view)) {}
+  bool HasPage() const override { return view_->HasPage(); }
+  void ToggleInspector() override { view_->ToggleInspector(); }
+  bool InspectorOpen() const override { return view_->InspectorOpen(); }
+  void Destroy() override { view_->Destroy(); }
+  GtkWidget* Widget() override { return view_->Widget(); }
+  web::WebKitView& View() { return *view_; }
+
+ private:
+  std::shared_ptr<web::WebKitView> view_;
+};
+
+class GtkDesktop : public Desktop, public ui::WebEngine {
+ public:
+  explicit GtkDesktop(gtkp::Application& application) : application_(application) {}
+
+  // The engine exists once the application is ready (it needs GTK); until then no web views.
+  void SetWebEngine(web::WebKitEngine* engine) { engine_ = engine; }
+
+  std::shared_ptr<ui::Window> CreateWindow(const WindowOptions& options) override;
+  lumeno::Result<WebWindow> CreateWebWindow(const WebWindowOptions& options) override;
+  void OnPageTitle(const WebWindow& window, std::function<bool(const std::string&)> listener) override;
+  void ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
+                   const std::string& message) override;
+  void Quit() override { application_.Quit(); }
+  void Relaunch() override { application_.Relaunch(); }
+  std::string Version() const override { return std::string(application_.Version()); }
+  void SetColorScheme(std::string_view scheme) override { application_.SetColorScheme(scheme); }
+  lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
+                                              std::function<void()> handler) override {
+    return application_.RegisterGlobalShortcut(accelerator, std::move(handler));
+  }
+  lumeno::Result<void> ClearBrowsingData() override;
+
+  // ui::WebEngine: web views of tabs, hosted by the main window's drawing widget.
+  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window& window,
+                                                             const ui::WebViewOptions& options) override;
+
+ private:
+  gtkp::Application& application_;
+  web::WebKitEngine* engine_ = nullptr;
+};
+
+}  // namespace shell
