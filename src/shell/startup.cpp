@@ -62,6 +62,7 @@ void app::Ready() {
   options.stateKey = "main";
   options.view = [this](ui::Context& cx) { view(cx); };
   win = desktop.CreateWindow(options);
+  if (!win) lumeno::log::Fatal("创建主窗口失败");
 
   win->OnFocus([this] { focusedWebWin = {}; });
 

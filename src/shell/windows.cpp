@@ -46,6 +46,7 @@ bool app::OpenWindow(const appstate::WindowSpec& spec) {
   };
 
   std::shared_ptr<ui::Window> window = desktop.CreateWindow(options);
+  if (!window) return false;
   stored.Win = window;
   std::function<void()> onClosed = stored.OnClosed;
   modals.Open[name] = std::move(stored);
