@@ -1,0 +1,40 @@
+// Worker threads for calls from pages. Every job runs at once on a thread of its own: an idle
+// worker if one is waiting, otherwise a new thread. Workers that finished wait a while for the
+// next job before they end, so a burst of short calls does not pay for a thread each, and a
+// burst of long calls (an input window waiting for the user) still never queues one call
+// behind another.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "core/error.h"
+
+namespace bridge {
+
+class Workers {
+ public:
+  Workers();
+  // Workers hold the shared state; they end by themselves once idle.
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Fails only when the system refuses a new thread; the job is then not run.
+  lumeno::Result<void> Run(std::function<void()> job);
+
+  // Threads alive now (running a job or idle); for tests and benchmarks.
+  std::size_t Threads() const;
+
+  // The state the workers share with the pool; internal.
+  struct Shared;
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace bridge
