@@ -1,0 +1,66 @@
+// The state of one web view that its signal handlers and finishing calls share. Touched on the
+// UI thread only; workers reach it by posting to the UI thread with a weak reference.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "bridge/services.h"
+#include "bridge/workers.h"
+#include "platform/web/webkit_view.h"
+
+namespace web {
+
+// Requests stop on a call's own source when its document's context is cancelled.
+struct StopChild {
+  std::stop_source child;
+  void operator()() { child.request_stop(); }
+};
+
+struct PendingCall {
+  std::uint64_t generation = 0;
+  std::stop_source stop;
+  std::optional<std::stop_callback<StopChild>> link;
+  WebKitScriptMessageReply* reply = nullptr;  // owned
+  JSCContext* context = nullptr;              // owned; where the reply value is made
+
+  ~PendingCall() {
+    if (reply != nullptr) webkit_script_message_reply_unref(reply);
+    if (context != nullptr) g_object_unref(context);
+  }
+};
+
+struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
+  WebKitWebView* view = nullptr;  // owned reference; null once destroyed
+  std::vector<std::string> trustedOrigins;
+  std::shared_ptr<ui::Window> window;
+  const bridge::Services* services = nullptr;
+  std::shared_ptr<bridge::Workers> workers;
+
+  // The current document: its generation, whether it may call, and its context.
+  std::uint64_t generation = 0;
+  bool trusted = false;
+  std::stop_source document;
+  std::map<std::uint64_t, std::shared_ptr<PendingCall>> calls;
+
+  bool inspectorOpen = false;
+  std::vector<std::function<TitleChange(const std::string&)>> titleListeners;
+
+  // Handlers, named after their signals.
+  void onLoadChanged(WebKitLoadEvent event);
+  gboolean onScriptMessage(JSCValue* message, WebKitScriptMessageReply* reply);
+  void onTitleChanged();
+
+  void endDocument();
+  void finishCall(std::uint64_t id, std::uint64_t generation, const lumeno::Result<std::string>& result);
+  void destroy();
+};
+
+}  // namespace web

@@ -1,0 +1,136 @@
+#include "platform/web/webkit_engine.h"
+
+#include <webkit/webkit.h>
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "platform/web/runtime_scripts.h"
+#include "platform/web/ui_thread.h"
+#include "platform/web/view_core.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kWorld = "lumeno";
+constexpr const char* kHandler = "lumeno";
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer core) {
+  static_cast<WebKitView::Core*>(core)->onLoadChanged(event);
+}
+
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer core) {
+  return static_cast<WebKitView::Core*>(core)->onScriptMessage(message, reply);
+}
+
+void onTitleChanged(GObject*, GParamSpec*, gpointer core) { static_cast<WebKitView::Core*>(core)->onTitleChanged(); }
+
+void onInspectorClosed(WebKitWebInspector*, gpointer core) { static_cast<WebKitView::Core*>(core)->inspectorOpen = false; }
+
+WebKitUserContentManager* newContentManager() {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  WebKitUserScript* runtime = webkit_user_script_new(kRuntimeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* bridgeWorld = webkit_user_script_new_for_world(
+      kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+      nullptr, nullptr);
+  // The page's runtime must exist before the bridge script can answer it.
+  webkit_user_content_manager_add_script(manager, runtime);
+  webkit_user_content_manager_add_script(manager, bridgeWorld);
+  webkit_user_script_unref(runtime);
+  webkit_user_script_unref(bridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandler, kWorld);
+  return manager;
+}
+
+// A window reference that does not own its window, for views created from a borrowed window.
+std::shared_ptr<ui::Window> borrow(ui::Window& window) { return std::shared_ptr<ui::Window>(std::shared_ptr<void>(), &window); }
+
+}  // namespace
+
+WebKitEngine::WebKitEngine(const bridge::Services& services, EngineOptions options)
+    : services_(services), workers_(std::make_shared<bridge::Workers>()) {
+  MarkUIThread();
+  bool software = options.cpuOrGpu == "CPU";
+  if (software) {
+    // Web processes read these when they start: no DMA-BUF buffers shared with the GPU, Mesa's
+    // software rasteriser for whatever GL remains, and CPU painting of page content.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
+    g_setenv("LIBGL_ALWAYS_SOFTWARE", "1", TRUE);
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
+  }
+  WebKitSettings* settings = webkit_settings_new();
+  if (software || !options.compositing)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  settings_ = G_OBJECT(settings);
+}
+
+WebKitEngine::~WebKitEngine() {
+  if (settings_ != nullptr) g_object_unref(settings_);
+}
+
+lumeno::Result<std::shared_ptr<ui::WebView>> WebKitEngine::CreateWebView(ui::Window& window,
+                                                                         const ui::WebViewOptions& options) {
+  auto view = CreateView(borrow(window), options);
+  if (!view) return lumeno::Unexpected(view.error());
+  return std::shared_ptr<ui::WebView>(*view);
+}
+
+lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared_ptr<ui::Window> window,
+                                                                     const ui::WebViewOptions& options) {
+  std::shared_ptr<WebKitView> created;
+  RunOnUISync([&] {
+    auto core = std::make_shared<WebKitView::Core>();
+    core->trustedOrigins = options.trustedOrigins;
+    core->window = window;
+    core->services = &services_;
+    core->workers = workers_;
+
+    WebKitSettings* settings = WEBKIT_SETTINGS(settings_);
+    if (options.developerTools) webkit_settings_set_enable_developer_extras(settings, TRUE);
+    WebKitUserContentManager* manager = newContentManager();
+    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
+                                                manager, nullptr));
+    g_object_unref(manager);
+    core->view = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
+
+    g_signal_connect(core->view, "load-changed", G_CALLBACK(&onLoadChanged), core.get());
+    g_signal_connect(core->view, "notify::title", G_CALLBACK(&onTitleChanged), core.get());
+    g_signal_connect(manager, "script-message-with-reply-received::lumeno", G_CALLBACK(&onScriptMessage), core.get());
+    g_signal_connect(webkit_web_view_get_inspector(core->view), "closed", G_CALLBACK(&onInspectorClosed), core.get());
+
+    // Closing the hosting window ends the document's calls, like leaving the page does.
+    if (window) {
+      window->OnClosed([weak = std::weak_ptr<WebKitView::Core>(core)] {
+        if (auto alive = weak.lock()) alive->endDocument();
+      });
+    }
+    if (!options.url.empty()) webkit_web_view_load_uri(core->view, options.url.c_str());
+    created = std::make_shared<WebKitView>(std::move(core));
+  });
+  return created;
+}
+
+lumeno::Result<void> WebKitEngine::ClearBrowsingData() {
+  struct Outcome {
+    bool done = false;
+    std::string error;
+  } outcome;
+  auto finished = [](GObject* source, GAsyncResult* result, gpointer data) {
+    auto* out = static_cast<Outcome*>(data);
+    g_autoptr(GError) error = nullptr;
+    if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error))
+      out->error = error != nullptr ? error->message : "unknown failure";
+    out->done = true;
+  };
+  RunOnUISync([&] {
+    WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(webkit_network_session_get_default());
+    webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, finished, &outcome);
+    // Wait on the UI thread without returning to the caller's loop: the answer comes through it.
+    while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
+  });
+  if (!outcome.error.empty()) return lumeno::Fail(outcome.error);
+  return {};
+}
+
+}  // namespace web
