@@ -1,0 +1,264 @@
+// The page bridge on the real stack: WebKitGTK views in a GTK window, pages from loopback
+// servers on two origins, the input window replaced by a fake host.
+#include <gtest/gtest.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "../bridge/capture_stderr.h"
+#include "../bridge/fake_editor_host.h"
+#include "loopback_server.h"
+#include "platform/web/webkit_engine.h"
+
+namespace web {
+namespace {
+
+using nlohmann::json;
+
+class PlainWindow : public ui::Window {
+ public:
+  ui::Bounds GetBounds() const override { return {}; }
+  void Focus() override {}
+  void Close() override {}
+  void Minimise() override {}
+  void Maximise() override {}
+  void Unmaximise() override {}
+  bool IsMaximised() const override { return false; }
+  bool IsDestroyed() const override { return false; }
+  void RequestRedraw() override {}
+  void OnFocus(std::function<void()>) override {}
+  void OnClosed(std::function<void()> listener) override { closed.push_back(std::move(listener)); }
+  std::vector<std::function<void()>> closed;
+};
+
+// Spins the UI loop until `done` holds; a generous limit turns a hang into a failure.
+template <class Predicate>
+bool spinUntil(Predicate done) {
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::string evaluate(GtkWidget* widget, const std::string& script) {
+  struct Outcome {
+    bool done = false;
+    std::string text;
+  } outcome;
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(widget), script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* out = static_cast<Outcome*>(data);
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value != nullptr && jsc_value_is_string(value)) {
+          g_autofree char* text = jsc_value_to_string(value);
+          out->text = text;
+        }
+        out->done = true;
+      },
+      &outcome);
+  spinUntil([&] { return outcome.done; });
+  return outcome.text;
+}
+
+// The page's `results` once `names` are all present in it.
+json waitForResults(GtkWidget* widget, std::vector<std::string> names) {
+  json results;
+  bool complete = spinUntil([&] {
+    std::string text = evaluate(widget, "JSON.stringify(window.results || null)");
+    results = json::parse(text.empty() ? "null" : text);
+    if (!results.is_object()) return false;
+    for (const auto& name : names) {
+      if (!results.contains(name)) return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(complete) << "results so far: " << results.dump();
+  return results;
+}
+
+// The script every test page starts with: `record(name, promise)` stores how a call settled.
+constexpr const char* kRecorder = R"(<script>
+window.results = {};
+window.record = (name, promise) => promise.then(
+  (value) => { results[name] = {ok: true, value}; },
+  (error) => { results[name] = typeof error === 'string' ? {ok: false, reason: error}
+    : {ok: false, name: error && error.name, message: error && error.message, method: error && error.method}; });
+</script>)";
+
+std::string page(const std::string& body) { return std::string("<!doctype html><meta charset=utf-8>") + kRecorder + body; }
+
+class BridgeE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gtk_init(); }
+
+  void SetUp() override {
+    bridge::BindWebBridge(services, webBridge);
+    engine = std::make_unique<WebKitEngine>(services, EngineOptions{.cpuOrGpu = "CPU", .compositing = false});
+    gtkWindow = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(gtkWindow), 800, 600);
+  }
+
+  void TearDown() override {
+    if (view) view->Destroy();
+    gtk_window_destroy(GTK_WINDOW(gtkWindow));
+  }
+
+  GtkWidget* open(const std::string& url) {
+    auto created = engine->CreateView(window, {.url = url, .trustedOrigins = {first.Origin() + "/"}});
+    EXPECT_TRUE(created);
+    view = *created;
+    gtk_window_set_child(GTK_WINDOW(gtkWindow), view->Widget());
+    gtk_window_present(GTK_WINDOW(gtkWindow));
+    return view->Widget();
+  }
+
+  bridge::testing::FakeEditorHost host;
+  bridge::WebBridge webBridge{host};
+  bridge::Services services;
+  std::unique_ptr<WebKitEngine> engine;
+  std::shared_ptr<PlainWindow> window = std::make_shared<PlainWindow>();
+  GtkWidget* gtkWindow = nullptr;
+  std::shared_ptr<WebKitView> view;
+  testing::LoopbackServer first, second;
+};
+
+TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
+  first.Serve("/calls", {.body = page(R"(<script>
+    record('ping', lumeno.call('WebBridge.Ping'));
+    record('process', lumeno.call('WebBridge.Process', {TemplateName: '发货单', ModelType: 'A4', Column: {b: '2', a: '<1>'}}));
+    record('processEmpty', lumeno.call('WebBridge.Process'));
+    record('wrongCase', lumeno.call('WebBridge.ping'));
+    record('badArgument', lumeno.call('WebBridge.OpenEditor', {action: 5}));
+    const early = new AbortController();
+    early.abort('stopped early');
+    record('preAborted', lumeno.callWith('WebBridge.OpenEditor', [{action: 'never'}], {signal: early.signal}));
+    const late = new AbortController();
+    record('aborted', lumeno.callWith('WebBridge.OpenEditor', [{action: 'abort me'}], {signal: late.signal}));
+    window.abortLate = () => { late.abort(); return 'done'; };
+    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'confirm me', payload: 'p'}, 'extra'));
+    results.frozen = Object.isFrozen(lumeno) && !delete window.lumeno;
+  </script>)")});
+
+  bridge::testing::CaptureStderr capture;
+  GtkWidget* widget = open(first.Origin() + "/calls");
+  json results = waitForResults(widget, {"ping", "process", "processEmpty", "wrongCase", "badArgument", "preAborted"});
+  EXPECT_EQ(results["ping"], json({{"ok", true}, {"value", "pong"}}));
+  EXPECT_EQ(results["process"]["value"], json({{"ok", true}, {"message", "已处理: A4 / 发货单"}}));
+  EXPECT_EQ(results["processEmpty"]["value"]["message"], "已处理:  / ");
+  EXPECT_EQ(results["wrongCase"],
+            json({{"ok", false}, {"name", "CallError"}, {"message", "method WebBridge.ping is not bound"}, {"method", "WebBridge.ping"}}));
+  EXPECT_EQ(results["badArgument"]["message"], "invalid argument 1: member \"action\": expected a string, found a number");
+  EXPECT_EQ(results["preAborted"], json({{"ok", false}, {"reason", "stopped early"}}));
+  EXPECT_EQ(results["frozen"], true);
+
+  // Two input windows: "abort me" and "confirm me"; the aborted-before-sending call opened none.
+  ASSERT_TRUE(spinUntil([&] { return host.Opened() == 2; }));
+  bridge::EditorHandle abortMe = host.WaitForWindow(1).request.action == "abort me" ? 1 : 2;
+  bridge::EditorHandle confirmMe = 3 - abortMe;
+  auto confirmWindow = host.WaitForWindow(confirmMe);
+  EXPECT_EQ(confirmWindow.request.action, "confirm me");
+  EXPECT_EQ(confirmWindow.request.payload, "p");
+  confirmWindow.answer({true, "typed"});
+  results = waitForResults(widget, {"editor"});
+  EXPECT_EQ(results["editor"]["value"], json({{"ok", true}, {"message", "typed"}}));
+
+  EXPECT_EQ(evaluate(widget, "abortLate()"), "done");
+  results = waitForResults(widget, {"aborted"});
+  EXPECT_EQ(results["aborted"]["name"], "AbortError");
+  EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(abortMe); }));
+
+  auto lines = bridge::testing::Unstamped(capture.Take());
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("收到的请求：发货单"));
+  EXPECT_TRUE(has(R"(收到的请求：{"DataSetName":null,"TemplateName":"发货单","TemplateUrl":"","ParaHead":"","ParaValue":"",)"
+                  R"("Column":{"a":"\u003c1\u003e","b":"2"},"Data":null,"ModelType":"A4","SetPrinter":""})"));
+  EXPECT_TRUE(has("收到的请求："));
+}
+
+TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
+  second.Serve("/landing", {.body = page(R"(<script>
+    record('ping', lumeno.call('WebBridge.Ping'));
+    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'x'}));
+  </script>)")});
+  first.Serve("/redirect", {.status = 302, .location = second.Origin() + "/landing"});
+  GtkWidget* widget = open(first.Origin() + "/redirect");
+  json results = waitForResults(widget, {"ping", "editor"});
+  std::string refusal = "this page (" + second.Origin() + ") may not call the application's native methods";
+  EXPECT_EQ(results["ping"]["message"], refusal);
+  EXPECT_EQ(results["editor"]["message"], refusal);
+  EXPECT_EQ(results["editor"]["method"], "WebBridge.OpenEditor");
+  EXPECT_EQ(host.Opened(), 0u);
+
+  // A cross-origin frame inside a trusted page finds no way to the native side.
+  second.Serve("/frame", {.body = R"(<script>
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    let parentDocument = 'blocked';
+    try { parentDocument = typeof parent.document; } catch (error) {}
+    parent.postMessage(JSON.stringify({runtime: typeof window.lumeno, handler: typeof (handlers && handlers.lumeno), parentDocument}), '*');
+  </script>)"});
+  first.Serve("/outer", {.body = page(R"(<script>
+    window.addEventListener('message', (event) => { results.frame = JSON.parse(event.data); });
+    record('ping', lumeno.call('WebBridge.Ping'));
+  </script><iframe src=")" + second.Origin() + "/frame\"></iframe>")});
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/outer").c_str());
+  results = waitForResults(widget, {"ping", "frame"});
+  EXPECT_EQ(results["ping"]["value"], "pong");
+  EXPECT_EQ(results["frame"], json({{"runtime", "undefined"}, {"handler", "undefined"}, {"parentDocument", "blocked"}}));
+}
+
+TEST_F(BridgeE2E, LeavingThePageCancelsItsCalls) {
+  first.Serve("/waiting", {.body = page(R"(<script>
+    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'stay'}));
+    window.addEventListener('pageshow', (event) => { results.persisted = event.persisted; });
+  </script>)")});
+  first.Serve("/next", {.body = page("<script>record('ping', lumeno.call('WebBridge.Ping'));</script>")});
+  GtkWidget* widget = open(first.Origin() + "/waiting");
+  ASSERT_TRUE(spinUntil([&] { return host.Opened() == 1; }));
+  auto stay = host.WaitForWindow(1);
+  EXPECT_EQ(stay.request.action, "stay");
+
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/next").c_str());
+  // The navigation cancelled the call's context: the call closed its window by itself.
+  ASSERT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
+  json results = waitForResults(widget, {"ping"});
+  EXPECT_EQ(results["ping"]["value"], "pong");
+  EXPECT_FALSE(results.contains("editor"));
+
+  // Back to the first page: restored from the back-forward cache, it rejects what it waited for.
+  webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget));
+  results = waitForResults(widget, {"persisted"});
+  if (results["persisted"] != true) GTEST_SKIP() << "the engine reloaded the page instead of restoring it";
+  results = waitForResults(widget, {"editor"});
+  EXPECT_EQ(results["editor"]["message"], "the page was left before the call returned");
+  EXPECT_EQ(results["editor"]["name"], "CallError");
+}
+
+TEST_F(BridgeE2E, EventsWaitForTheDocumentAndSurviveThrowingListeners) {
+  first.Serve("/events", {.body = page(R"(<script>
+    results.got = [];
+    lumeno.on('ERPReady', () => { throw new Error('listener failure'); });
+    lumeno.on('ERPReady', (payload) => results.got.push('on:' + payload + ':' + document.readyState));
+    const stop = lumeno.on('ERPReady', () => results.got.push('unsubscribed'));
+    stop();
+    lumeno.once('ERPReady', (payload) => results.got.push('once:' + payload));
+    record('ready', lumeno.call('WebBridge.Ping'));
+  </script>)")});
+  GtkWidget* widget = open(first.Origin() + "/events");
+  waitForResults(widget, {"ready"});
+  ASSERT_TRUE(view->Emit("ERPReady", "\"a\""));
+  ASSERT_TRUE(view->Emit("ERPReady", "\"b\""));
+  EXPECT_FALSE(view->Emit("Unknown", "1"));
+  ASSERT_TRUE(spinUntil([&] { return evaluate(widget, "JSON.stringify(results.got)") != "[]" &&
+                                     json::parse(evaluate(widget, "JSON.stringify(results.got)")).size() == 3; }));
+  json got = json::parse(evaluate(widget, "JSON.stringify(results.got)"));
+  EXPECT_EQ(got, json({"on:a:complete", "once:a", "on:b:complete"}));
+}
+
+}  // namespace
+}  // namespace web
