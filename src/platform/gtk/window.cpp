@@ -254,7 +254,9 @@ void Window::Focus() {
 }
 
 void Window::Close() {
-  onUI([self = shared_from_this()] {
+  // Always posted: a view may close its own window from a click handler, which runs while the
+  // window's drawing widget is still inside its frame.
+  RunOnUI([self = shared_from_this()] {
     if (!self->destroyed_) gtk_window_close(self->window_);
   });
 }
