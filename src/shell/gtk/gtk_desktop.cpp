@@ -86,6 +86,8 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
   if (!owner) return lumeno::Fail("web views need a window of this application");
   auto view = engine_->CreateView(owner, options);
   if (!view) return lumeno::Unexpected(view.error());
+  // A page shown in a tab never renames the main window.
+  (*view)->OnPageTitle([](const std::string&) { return web::TitleChange::Cancel; });
   return std::shared_ptr<ui::WebView>(std::make_shared<HostedWebView>(*view));
 }
 
