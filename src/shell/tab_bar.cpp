@@ -73,7 +73,7 @@ void app::tabBar(ui::Context& cx) {
                     ui::Text(cx, tab.Title);
                     if (tabs.size() < 2) return;
                     auto closeStyle = [&](const ui::Response& response) {
-                      return ui::Style{.key = "close", .padding = 1, .radius = 4,
+                      return ui::Style{.padding = 1, .radius = 4,
                                        .background = response.hovered ? theme.hoverSurface : tabBackground,
                                        .width = ui::Px(17), .height = ui::Px(17),
                                        .align = ui::Align::Center, .justify = ui::Align::Center,
@@ -106,12 +106,14 @@ void app::tabBar(ui::Context& cx) {
             auto windowButton = [&](std::string_view key, std::string_view label, ui::Edges padding,
                                     bool dangerOnHover, std::string_view icon) {
               auto buttonStyle = [&](const ui::Response& response) {
-                return ui::Style{.key = key, .padding = padding, .margin = {0, 0, 2, 0}, .radius = 6,
+                return ui::Style{.padding = padding, .margin = {0, 0, 2, 0}, .radius = 6,
                                  .background = response.hovered ? theme.hoverSurface : chrome,
                                  .label = label,
                                  .textColor = dangerOnHover && response.hovered ? std::optional(theme.danger)
                                                                                 : std::nullopt};
               };
+              // Keyed by a scope: a style computed from the response cannot carry the key.
+              ui::IdScope scope(cx, key);
               return ui::Pressable(cx, buttonStyle, [&] { iconOf(cx, icons, icon, kIconSize); });
             };
             if (windowButton("minimise", "最小化", {8, 6, 4, 6}, false, "minus").clicked) {

@@ -132,7 +132,7 @@ void app::childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
                          auto close = icons.GetSvg("x");
                          if (!close) return;
                          auto closeStyle = [&](const ui::Response& response) {
-                           return ui::Style{.key = "close", .padding = 6, .margin = {0, 0, 2, 0}, .radius = 6,
+                           return ui::Style{.padding = 6, .margin = {0, 0, 2, 0}, .radius = 6,
                                             .background = response.hovered ? theme.hoverSurface : chrome,
                                             .label = "关闭",
                                             .textColor = response.hovered ? std::optional(theme.danger)

@@ -223,4 +223,31 @@ TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {
   EXPECT_EQ(platform.relaunches, 1);
 }
 
+TEST_F(PagesTest, HomeCountsAndSavesOnEnterShowingAFailureForOneFrame) {
+  auto host = Host(pages::Home, "首页");
+  EXPECT_TRUE(host->Find("首页"));
+  EXPECT_TRUE(host->Find("计数: 0"));
+  ASSERT_TRUE(host->Click("+1"));
+  ASSERT_TRUE(host->Click("+1"));
+  EXPECT_TRUE(host->Find("计数: 2"));
+
+  const ui::HostedWidget& input = host->Hosted().at(0);
+  EXPECT_EQ(input.kind, ui::HostedKind::TextInput);
+  host->Queue(ui::TextEdited{input.id, "备注"});
+  host->Queue(ui::TextSubmitted{input.id});
+  host->Frame();
+  EXPECT_EQ(state->Input, "备注");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/config.json"));
+  EXPECT_EQ(ConfigText().find("备注"), std::string::npos);  // the typed text itself is not saved
+
+  // A folder where the file should be makes the save fail: the message lives for one frame.
+  std::filesystem::remove(folder + "/config.json");
+  std::filesystem::create_directory(folder + "/config.json");
+  host->Queue(ui::TextSubmitted{input.id});
+  host->Frame();
+  EXPECT_NE(host->Dump().find("保存失败: "), std::string::npos);
+  host->Frame();
+  EXPECT_EQ(host->Dump().find("保存失败: "), std::string::npos);
+}
+
 }  // namespace

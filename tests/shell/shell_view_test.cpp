@@ -1,5 +1,6 @@
 // The main window as a user meets it: sidebar, tab bar and page host, clicked by label.
 #include "shell/chrome.h"
+#include "theme/theme.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -104,6 +105,19 @@ TEST_F(ShellTest, WindowButtonsAskThePlatform) {
   ASSERT_TRUE(host->Click("关闭"));
   EXPECT_EQ(desktop.quits, 1);
   EXPECT_TRUE(std::filesystem::exists(configPath));  // the close button writes before quitting
+}
+
+TEST_F(ShellTest, WindowButtonsLightUpWhenHovered) {
+  Start();
+  ui::Theme theme = ui::LightPalette();
+  theme::ApplyAccent(theme, "terracotta");
+  ASSERT_TRUE(host->Hover("关闭"));
+  EXPECT_EQ(host->Find("关闭")->background, theme.hoverSurface);
+  EXPECT_EQ(host->Find("关闭")->textColor, theme.danger);
+  ASSERT_TRUE(host->Hover("最小化"));
+  EXPECT_EQ(host->Find("最小化")->background, theme.hoverSurface);
+  EXPECT_NE(host->Find("最小化")->textColor, theme.danger);
+  EXPECT_EQ(host->Find("关闭")->background, shell::chromeColor(theme));
 }
 
 TEST_F(ShellTest, WebTabsShowTheirViewOrTheirError) {

@@ -57,7 +57,8 @@ Response Pressable(Context& cx, const Style& style, Children&& children) {
   cx.CloseElement();
   return response;
 }
-// The same, with a style computed from the response (hover and press colours).
+// The same, with a style computed from the response (hover and press colours). The response is
+// looked up by position, so such a style must not set a key: key the element with an IdScope.
 template <class StyleFunction, class Children>
   requires std::is_invocable_r_v<Style, StyleFunction, const Response&>
 Response Pressable(Context& cx, StyleFunction&& styleFor, Children&& children) {
