@@ -30,7 +30,9 @@ lumeno::Result<void> WindowStateFile::Load() {
     return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 不是有效的 JSON 对象");
 
   std::map<std::string, WindowState> loaded;
-  for (const auto& [key, entry] : document.items()) {
+  for (const auto& item : document.items()) {
+    const std::string& key = item.key();
+    const nlohmann::json& entry = item.value();
     auto integer = [&](const char* name) -> std::optional<int> {
       auto member = entry.find(name);
       if (member == entry.end() || !member->is_number_integer()) return std::nullopt;
