@@ -1,4 +1,5 @@
 // The project search: which projects a set of tokens shows, and in what order.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "pages/project/project_filter.h"
@@ -48,6 +49,37 @@ TEST(ProjectFilter, TokensNarrowTheListInStoredOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.tokens));
     EXPECT_EQ(shownIds(c.tokens), c.ids);
+  }
+}
+
+TEST(ProjectFilter, MixedTextMatchesAsItsLowerCaseForm) {
+  struct Case {
+    const char* text;
+    const char* loweredToken;
+    bool found;
+  };
+  const Case cases[] = {
+      {"总部 ERP 系统", "erp 系", true},
+      {"总部 ERP 系统", "erp系", false},
+      {"ÉTUDE 中心", "étude 中", true},
+      {"\u212A 温度", "k 温", true},  // the Kelvin sign lower-cases to an ASCII letter
+      {"ΣΟΦΙΑ 项目", "σοφια", true},
+      {"仓库", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pages::ContainsLowered(c.text, c.loweredToken), c.found);
+  }
+}
+
+TEST(ProjectFilter, EveryCharacterIsFoundByItsOwnLowerCase) {
+  // Beside Chinese and upper-case ASCII, so that the text is never plain ASCII.
+  for (gunichar c = 0x80; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    char encoded[8] = {};
+    g_unichar_to_utf8(c, encoded);
+    std::string text = std::string("中A") + encoded;
+    ASSERT_TRUE(pages::ContainsLowered(text, pages::LowerCase(text))) << "U+" << std::hex << c;
   }
 }
 
