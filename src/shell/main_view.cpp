@@ -66,7 +66,8 @@ void app::pageContent(ui::Context& cx) {
 void app::nativePage(ui::Context& cx, const std::string&, appstate::NativeState&) {
   appstate::Tab* tab = store.Layout.ActiveTab();
   if (tab == nullptr) return;
-  auto [entry, found] = store.MenuByID(tab->ID);
+  // An id missing from the menu continues with an empty entry.
+  const appstate::Menu entry = store.MenuByID(tab->ID).first;
   auto page = pages::LookupPage(entry.ID);
   if (!page) return;
   // Pages may keep the state beyond this frame (a child window they opened), so they get the
