@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/quote.h"
+#include "core/utf8.h"
 
 namespace appstate {
 namespace {
@@ -20,7 +21,7 @@ using lumeno::json::Value;
 
 // Every string goes through here so that one invalid byte anywhere fails the whole encoding.
 Result<void> appendChecked(std::string& out, std::string_view text, std::string_view where) {
-  if (!lumeno::json::IsValidUtf8(text)) {
+  if (!lumeno::utf8::IsValid(text)) {
     return Fail(fmt::format("cannot save the settings: {} is not valid UTF-8 text: {}", where,
                             lumeno::Quote(text)));
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utf8.h"
 #include "platform/update/window/notes_html.h"
 
 namespace update {
@@ -271,16 +272,17 @@ void replace(std::string& text, std::string_view marker, std::string_view with) 
 }  // namespace
 
 std::string JsonString(std::string_view text) {
-  std::string valid;
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    gchar* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    valid = repaired;
-    g_free(repaired);
-    text = valid;
-  }
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto [c, length] = lumeno::utf8::Decode(text, i);
+    // Bytes that are not UTF-8 become U+FFFD one by one, and so does NUL, which the page has
+    // never been given.
+    if (length == 0 || c == 0) {
+      lumeno::utf8::Append(out, lumeno::utf8::kReplacement);
+      ++i;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -290,20 +292,18 @@ std::string JsonString(std::string_view text) {
       case '<': out += "\\u003c"; break;
       case '>': out += "\\u003e"; break;
       case '&': out += "\\u0026"; break;
+      case 0x2028: out += "\\u2028"; break;
+      case 0x2029: out += "\\u2029"; break;
       default:
         if (c < 0x20) {
           char escape[8];
-          g_snprintf(escape, sizeof escape, "\\u%04x", c);
+          g_snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
           out += escape;
-        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-          i += 2;
         } else {
-          out += static_cast<char>(c);
+          out.append(text.substr(i, length));
         }
     }
+    i += length;
   }
   out += '"';
   return out;
