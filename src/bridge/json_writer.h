@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/json_value.h"
+#include "bridge/json_reader.h"
 
 namespace bridge::json {
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "bridge/json_value.h"
+#include "bridge/json_reader.h"
 #include "bridge/json_writer.h"
 
 namespace bridge {

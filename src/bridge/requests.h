@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/json_value.h"
+#include "bridge/json_reader.h"
 #include "core/error.h"
 
 namespace bridge {

@@ -3,78 +3,54 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
 
+#include "core/utf8.h"
+
 namespace lumeno::json {
 namespace {
 
-// Length of the UTF-8 sequence at text[i], or 0 when it is not well-formed.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xbf;  // allowed range of the second byte
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;   // overlong
-    if (lead == 0xed) high = 0x9f;  // surrogates
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;   // overlong
-    if (lead == 0xf4) high = 0x8f;  // past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) return 0;
-  }
-  return length;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else {
-    out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  }
+// A byte as messages show it: 'x' when printable ASCII, 0x09 otherwise.
+std::string describe(std::string_view subject) {
+  auto byte = subject.empty() ? 0 : static_cast<unsigned char>(subject[0]);
+  if (byte >= 0x21 && byte < 0x7f) return fmt::format("'{}'", subject[0]);
+  return fmt::format("0x{:02x}", byte);
 }
 
 class Parser {
  public:
   Parser(std::string_view text, const ParseOptions& options) : text_(text), options_(options) {}
 
-  Result<Value> Document() {
+  // Whether the whole text is one number, without white space around it.
+  bool WholeNumber() {
+    if (text_.empty() || (peek() != '-' && (peek() < '0' || peek() > '9'))) return false;
+    Value value;
+    return parseNumber(value) && atEnd();
+  }
+
+  std::expected<Value, SyntaxError> Document() {
+    if (text_.size() > options_.maxBytes) return failAt(options_.maxBytes, Problem::TooLarge);
     skipSpace();
     Value value;
-    if (auto parsed = parseValue(value, 0); !parsed) return Unexpected(std::move(parsed).error());
+    if (auto parsed = parseValue(value, 0); !parsed) return std::unexpected(std::move(parsed).error());
     skipSpace();
-    if (position_ != text_.size()) return fail("unexpected data after the JSON value");
+    if (position_ != text_.size()) return fail(Problem::TrailingData);
     return value;
   }
 
  private:
-  Unexpected fail(std::string_view what) const { return failAt(position_, what); }
-  Unexpected failAt(std::size_t offset, std::string_view what) const {
-    return Fail(fmt::format("JSON error at byte {}: {}", offset, what));
+  using Step = std::expected<void, SyntaxError>;
+
+  std::unexpected<SyntaxError> fail(Problem problem, std::string subject = {}) const {
+    return failAt(position_, problem, std::move(subject));
+  }
+  static std::unexpected<SyntaxError> failAt(std::size_t offset, Problem problem, std::string subject = {}) {
+    return std::unexpected(SyntaxError{.problem = problem, .offset = offset, .subject = std::move(subject)});
   }
 
   bool atEnd() const { return position_ >= text_.size(); }
@@ -94,8 +70,8 @@ class Parser {
     return true;
   }
 
-  Result<void> parseValue(Value& value, std::size_t depth) {
-    if (atEnd()) return fail("unexpected end of input, a value was expected");
+  Step parseValue(Value& value, std::size_t depth) {
+    if (atEnd()) return fail(Problem::EndBeforeValue);
     value.offset = position_;
     switch (peek()) {
       case '{':
@@ -106,51 +82,45 @@ class Parser {
         value.kind = Kind::String;
         return parseString(value.text);
       case 't':
-        if (!consumeWord("true")) return fail("invalid literal, expected true");
+        if (!consumeWord("true")) return fail(Problem::InvalidLiteral, "true");
         value.kind = Kind::Boolean;
         value.boolean = true;
         return {};
       case 'f':
-        if (!consumeWord("false")) return fail("invalid literal, expected false");
+        if (!consumeWord("false")) return fail(Problem::InvalidLiteral, "false");
         value.kind = Kind::Boolean;
         return {};
       case 'n':
-        if (!consumeWord("null")) return fail("invalid literal, expected null");
+        if (!consumeWord("null")) return fail(Problem::InvalidLiteral, "null");
         value.kind = Kind::Null;
         return {};
       default:
         if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parseNumber(value);
-        return fail(fmt::format("unexpected character {}", describe(peek())));
+        return fail(Problem::UnexpectedCharacter, std::string(1, peek()));
     }
-  }
-
-  static std::string describe(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x21 && byte < 0x7f) return fmt::format("'{}'", c);
-    return fmt::format("0x{:02x}", byte);
   }
 
   bool digitAt(std::size_t i) const { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; }
 
-  Result<void> parseNumber(Value& value) {
+  Step parseNumber(Value& value) {
     std::size_t start = position_;
     if (peek() == '-') ++position_;
-    if (!digitAt(position_)) return fail("a digit was expected in the number");
+    if (!digitAt(position_)) return fail(Problem::NumberDigit);
     if (text_[position_] == '0') {
       ++position_;
-      if (digitAt(position_)) return fail("a number must not start with a leading zero");
+      if (digitAt(position_)) return fail(Problem::LeadingZero);
     } else {
       while (digitAt(position_)) ++position_;
     }
     if (!atEnd() && peek() == '.') {
       ++position_;
-      if (!digitAt(position_)) return fail("a digit was expected after the decimal point");
+      if (!digitAt(position_)) return fail(Problem::FractionDigit);
       while (digitAt(position_)) ++position_;
     }
     if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
       ++position_;
       if (!atEnd() && (peek() == '+' || peek() == '-')) ++position_;
-      if (!digitAt(position_)) return fail("a digit was expected in the exponent");
+      if (!digitAt(position_)) return fail(Problem::ExponentDigit);
       while (digitAt(position_)) ++position_;
     }
     value.kind = Kind::Number;
@@ -158,8 +128,8 @@ class Parser {
     return {};
   }
 
-  Result<char32_t> parseHex4() {
-    if (position_ + 4 > text_.size()) return fail("a \\u escape needs four hexadecimal digits");
+  std::expected<char32_t, SyntaxError> parseHex4() {
+    if (position_ + 4 > text_.size()) return fail(Problem::ShortUnicodeEscape);
     char32_t code = 0;
     for (int k = 0; k < 4; ++k) {
       char c = text_[position_ + k];
@@ -167,17 +137,17 @@ class Parser {
       if (c >= '0' && c <= '9') digit = c - '0';
       else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
       else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return fail("a \\u escape needs four hexadecimal digits");
+      else return fail(Problem::BadUnicodeEscape);
       code = code * 16 + digit;
     }
     position_ += 4;
     return code;
   }
 
-  Result<void> parseEscape(std::string& out) {
+  Step parseEscape(std::string& out) {
     std::size_t start = position_;
     ++position_;  // the backslash
-    if (atEnd()) return fail("unexpected end of input in a string escape");
+    if (atEnd()) return fail(Problem::EndInEscape);
     char c = peek();
     ++position_;
     switch (c) {
@@ -190,31 +160,31 @@ class Parser {
       case 'r': out.push_back('\r'); return {};
       case 't': out.push_back('\t'); return {};
       case 'u': break;
-      default: return failAt(start, fmt::format("invalid escape \\{} in a string", describe(c)));
+      default: return failAt(start, Problem::InvalidEscape, std::string(1, c));
     }
     auto first = parseHex4();
-    if (!first) return Unexpected(std::move(first).error());
+    if (!first) return std::unexpected(std::move(first).error());
     char32_t code = *first;
     if (code >= 0xd800 && code <= 0xdbff && text_.substr(position_, 2) == "\\u") {
       std::size_t mark = position_;
       position_ += 2;
       auto second = parseHex4();
-      if (!second) return Unexpected(std::move(second).error());
+      if (!second) return std::unexpected(std::move(second).error());
       if (*second >= 0xdc00 && *second <= 0xdfff) {
-        appendUtf8(out, 0x10000 + ((code - 0xd800) << 10) + (*second - 0xdc00));
+        utf8::Append(out, 0x10000 + ((code - 0xd800) << 10) + (*second - 0xdc00));
         return {};
       }
       position_ = mark;  // not a pair: the second escape is read on its own
     }
     if (code >= 0xd800 && code <= 0xdfff) {
-      if (options_.validateUtf8) return failAt(start, "a \\u escape names a lone surrogate");
+      if (options_.validateUtf8) return failAt(start, Problem::LoneSurrogate);
       code = 0xfffd;
     }
-    appendUtf8(out, code);
+    utf8::Append(out, code);
     return {};
   }
 
-  Result<void> parseString(std::string& out) {
+  Step parseString(std::string& out) {
     ++position_;  // the opening quote
     while (true) {
       // Copy the run of plain bytes in one go; strings are most of a document.
@@ -226,13 +196,13 @@ class Parser {
           ++run;
           continue;
         }
-        std::size_t length = utf8Length(text_, run);
+        std::size_t length = utf8::Decode(text_, run).length;
         if (length == 0) break;
         run += length;
       }
       out.append(text_.substr(position_, run - position_));
       position_ = run;
-      if (atEnd()) return fail("unexpected end of input inside a string");
+      if (atEnd()) return fail(Problem::EndInString);
       auto byte = static_cast<unsigned char>(peek());
       if (byte == '"') {
         ++position_;
@@ -241,18 +211,18 @@ class Parser {
       if (byte == '\\') {
         if (auto escaped = parseEscape(out); !escaped) return escaped;
       } else if (byte < 0x20) {
-        return fail(fmt::format("control character 0x{:02x} inside a string must be escaped", byte));
+        return fail(Problem::ControlCharacter, std::string(1, static_cast<char>(byte)));
       } else {
         // The run above stops at a byte that does not start a well-formed sequence.
-        if (options_.validateUtf8) return fail("the text is not valid UTF-8");
+        if (options_.validateUtf8) return fail(Problem::InvalidUtf8);
         out.push_back(static_cast<char>(byte));
         ++position_;
       }
     }
   }
 
-  Result<void> parseArray(Value& value, std::size_t depth) {
-    if (depth > options_.maxDepth) return fail("arrays and objects are nested too deeply");
+  Step parseArray(Value& value, std::size_t depth) {
+    if (depth > options_.maxDepth) return fail(Problem::TooDeep);
     value.kind = Kind::Array;
     ++position_;
     skipSpace();
@@ -265,7 +235,7 @@ class Parser {
       Value& item = value.items.emplace_back();
       if (auto parsed = parseValue(item, depth); !parsed) return parsed;
       skipSpace();
-      if (atEnd()) return fail("unexpected end of input inside an array");
+      if (atEnd()) return fail(Problem::EndInArray);
       if (peek() == ',') {
         ++position_;
         continue;
@@ -274,12 +244,12 @@ class Parser {
         ++position_;
         return {};
       }
-      return fail("expected ',' or ']' after an array element");
+      return fail(Problem::ArraySeparator);
     }
   }
 
-  Result<void> parseObject(Value& value, std::size_t depth) {
-    if (depth > options_.maxDepth) return fail("arrays and objects are nested too deeply");
+  Step parseObject(Value& value, std::size_t depth) {
+    if (depth > options_.maxDepth) return fail(Problem::TooDeep);
     value.kind = Kind::Object;
     ++position_;
     skipSpace();
@@ -294,22 +264,21 @@ class Parser {
     value.members.reserve(8);
     while (true) {
       skipSpace();
-      if (atEnd()) return fail("unexpected end of input inside an object");
-      if (peek() != '"') return fail("expected a member name in double quotes");
+      if (atEnd()) return fail(Problem::EndBeforeMemberName);
+      if (peek() != '"') return fail(Problem::MemberNameMissing);
       std::size_t nameOffset = position_;
       auto& member = value.members.emplace_back();
       if (auto parsed = parseString(member.name); !parsed) return parsed;
       if (options_.rejectDuplicateNames && repeated(value.members, seen, kScanLimit)) {
-        return failAt(nameOffset, fmt::format("the member name \"{}\" occurs twice in one object",
-                                              member.name));
+        return failAt(nameOffset, Problem::DuplicateName, member.name);
       }
       skipSpace();
-      if (atEnd() || peek() != ':') return fail("expected ':' after the member name");
+      if (atEnd() || peek() != ':') return fail(Problem::ColonMissing);
       ++position_;
       skipSpace();
       if (auto parsed = parseValue(member.value, depth); !parsed) return parsed;
       skipSpace();
-      if (atEnd()) return fail("unexpected end of input inside an object");
+      if (atEnd()) return fail(Problem::EndInObject);
       if (peek() == ',') {
         ++position_;
         continue;
@@ -318,7 +287,7 @@ class Parser {
         ++position_;
         return {};
       }
-      return fail("expected ',' or '}' after an object member");
+      return fail(Problem::ObjectSeparator);
     }
   }
 
@@ -439,22 +408,51 @@ std::string_view KindName(Kind kind) {
   return "a value";
 }
 
-Result<Value> Parse(std::string_view text, const ParseOptions& options) {
+std::string SyntaxError::What() const {
+  switch (problem) {
+    case Problem::TooLarge: return fmt::format("the text is longer than the {} bytes allowed", offset);
+    case Problem::TrailingData: return "unexpected data after the JSON value";
+    case Problem::EndBeforeValue: return "unexpected end of input, a value was expected";
+    case Problem::UnexpectedCharacter: return fmt::format("unexpected character {}", describe(subject));
+    case Problem::InvalidLiteral: return fmt::format("invalid literal, expected {}", subject);
+    case Problem::NumberDigit: return "a digit was expected in the number";
+    case Problem::LeadingZero: return "a number must not start with a leading zero";
+    case Problem::FractionDigit: return "a digit was expected after the decimal point";
+    case Problem::ExponentDigit: return "a digit was expected in the exponent";
+    case Problem::EndInString: return "unexpected end of input inside a string";
+    case Problem::ControlCharacter:
+      return fmt::format("control character {} inside a string must be escaped", describe(subject));
+    case Problem::InvalidUtf8: return "the text is not valid UTF-8";
+    case Problem::EndInEscape: return "unexpected end of input in a string escape";
+    case Problem::InvalidEscape: return fmt::format("invalid escape \\{} in a string", describe(subject));
+    case Problem::ShortUnicodeEscape:
+    case Problem::BadUnicodeEscape: return "a \\u escape needs four hexadecimal digits";
+    case Problem::LoneSurrogate: return "a \\u escape names a lone surrogate";
+    case Problem::TooDeep: return "arrays and objects are nested too deeply";
+    case Problem::EndInArray: return "unexpected end of input inside an array";
+    case Problem::ArraySeparator: return "expected ',' or ']' after an array element";
+    case Problem::EndBeforeMemberName:
+    case Problem::EndInObject: return "unexpected end of input inside an object";
+    case Problem::MemberNameMissing: return "expected a member name in double quotes";
+    case Problem::DuplicateName: return fmt::format("the member name \"{}\" occurs twice in one object", subject);
+    case Problem::ColonMissing: return "expected ':' after the member name";
+    case Problem::ObjectSeparator: return "expected ',' or '}' after an object member";
+  }
+  return "the text is not JSON";
+}
+
+std::expected<Value, SyntaxError> Read(std::string_view text, const ParseOptions& options) {
   return Parser(text, options).Document();
 }
 
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = utf8Length(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
+Result<Value> Parse(std::string_view text, const ParseOptions& options) {
+  auto value = Read(text, options);
+  if (!value) return Fail(fmt::format("JSON error at byte {}: {}", value.error().offset, value.error().What()));
+  return std::move(*value);
+}
+
+bool IsNumber(std::string_view text) {
+  return Parser(text, ParseOptions{}).WholeNumber();
 }
 
 void AppendString(std::string& out, std::string_view text) {
@@ -484,40 +482,49 @@ void AppendString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-namespace {
-
-void writeValue(std::string& out, const Value& value) {
+Result<void> AppendValue(std::string& out, const Value& value, const WriteStyle& style) {
   switch (value.kind) {
-    case Kind::Null: out += "null"; return;
-    case Kind::Boolean: out += value.boolean ? "true" : "false"; return;
-    case Kind::Number: out += value.text; return;
-    case Kind::String: AppendString(out, value.text); return;
+    case Kind::Null: out += "null"; return {};
+    case Kind::Boolean: out += value.boolean ? "true" : "false"; return {};
+    case Kind::Number:
+      if (!IsNumber(value.text)) return Fail(fmt::format("{:?} is not a JSON number", value.text));
+      out += value.text;
+      return {};
+    case Kind::String: style.appendString(out, value.text); return {};
     case Kind::Array:
       out.push_back('[');
       for (std::size_t i = 0; i < value.items.size(); ++i) {
         if (i > 0) out.push_back(',');
-        writeValue(out, value.items[i]);
+        if (auto written = AppendValue(out, value.items[i], style); !written) return written;
       }
       out.push_back(']');
-      return;
-    case Kind::Object:
+      return {};
+    case Kind::Object: {
+      std::vector<const Member*> members;
+      members.reserve(value.members.size());
+      for (const Member& member : value.members) members.push_back(&member);
+      if (style.memberOrder == MemberOrder::ByName) {
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member* a, const Member* b) { return a->name < b->name; });
+      }
       out.push_back('{');
-      for (std::size_t i = 0; i < value.members.size(); ++i) {
+      for (std::size_t i = 0; i < members.size(); ++i) {
         if (i > 0) out.push_back(',');
-        AppendString(out, value.members[i].name);
+        style.appendString(out, members[i]->name);
         out.push_back(':');
-        writeValue(out, value.members[i].value);
+        if (auto written = AppendValue(out, members[i]->value, style); !written) return written;
       }
       out.push_back('}');
-      return;
+      return {};
+    }
   }
+  return {};
 }
-
-}  // namespace
 
 std::string Write(const Value& value) {
   std::string out;
-  writeValue(out, value);
+  // A parsed value's numbers are the reader's own texts, so writing cannot fail.
+  (void)AppendValue(out, value, {});
   return out;
 }
 

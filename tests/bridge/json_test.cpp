@@ -1,7 +1,7 @@
 // The JSON reader and writer pages' arguments and the log lines go through.
 #include <gtest/gtest.h>
 
-#include "bridge/json_value.h"
+#include "bridge/json_reader.h"
 #include "bridge/json_writer.h"
 
 namespace bridge::json {
