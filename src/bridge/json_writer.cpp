@@ -1,45 +1,45 @@
 // The bridge's string escaping; the walk over values is the base writer's.
 #include "bridge/json_writer.h"
 
+#include <algorithm>
+
 #include "core/utf8.h"
 
 namespace bridge::json {
 
+namespace {
+
+// The escape of a character that must not appear as itself in a page's script, or nothing.
+std::string_view scriptEscape(char32_t c) {
+  switch (c) {
+    case '<': return "\\u003c";
+    case '>': return "\\u003e";
+    case '&': return "\\u0026";
+    case 0x2028: return "\\u2028";
+    case 0x2029: return "\\u2029";
+    default: return {};
+  }
+}
+
+}  // namespace
+
 void AppendString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  // Runs of valid UTF-8 without the characters escaped here go to the base escaper whole.
+  std::size_t plain = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     auto [c, length] = lumeno::utf8::Decode(text, i);
-    if (length == 0) {
-      out += "\\ufffd";
-      ++i;
-      continue;
+    std::string_view escape = length == 0 ? "\\ufffd" : scriptEscape(c);
+    std::size_t next = i + std::max<std::size_t>(length, 1);
+    if (!escape.empty()) {
+      lumeno::json::AppendEscaped(out, text.substr(plain, i - plain));
+      out += escape;
+      plain = next;
     }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      case 0x2028: out += "\\u2028"; break;
-      case 0x2029: out += "\\u2029"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xf]);
-        } else {
-          out.append(text.substr(i, length));
-        }
-    }
-    i += length;
+    i = next;
   }
+  lumeno::json::AppendEscaped(out, text.substr(plain));
   out.push_back('"');
 }
 

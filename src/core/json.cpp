@@ -455,9 +455,8 @@ bool IsNumber(std::string_view text) {
   return Parser(text, ParseOptions{}).WholeNumber();
 }
 
-void AppendString(std::string& out, std::string_view text) {
+void AppendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
   std::size_t plain = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
@@ -479,6 +478,11 @@ void AppendString(std::string& out, std::string_view text) {
     }
   }
   out.append(text.substr(plain));
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  AppendEscaped(out, text);
   out.push_back('"');
 }
 

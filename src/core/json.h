@@ -119,6 +119,9 @@ bool IsNumber(std::string_view text);
 // backslash, control characters); other bytes, Chinese text included, are copied unchanged.
 void AppendString(std::string& out, std::string_view text);
 
+// AppendString without the quotes, for writers that escape more and hand the rest on.
+void AppendEscaped(std::string& out, std::string_view text);
+
 enum class MemberOrder { Document, ByName };
 
 // How a value is written. Output is always compact.

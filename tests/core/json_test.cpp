@@ -179,5 +179,74 @@ TEST(Json, AppendStringEscapesOnlyWhatJsonRequires) {
   EXPECT_EQ(back->text, raw);
 }
 
+TEST(Json, ReadReportsTheProblemForCallersThatWordItThemselves) {
+  struct Case {
+    std::string text;
+    Problem problem;
+    std::size_t offset;
+    std::string subject;
+  };
+  const Case cases[] = {
+      {"{\"Column\":", Problem::EndBeforeValue, 10, ""},
+      {"{\"n\":NaN}", Problem::UnexpectedCharacter, 5, "N"},
+      {"[1,]", Problem::UnexpectedCharacter, 3, "]"},
+      {"{", Problem::EndBeforeMemberName, 1, ""},
+      {"{\"a\":1", Problem::EndInObject, 6, ""},
+      {"{\"a\":1,\"a\":2}", Problem::DuplicateName, 7, "a"},
+      {"nul", Problem::InvalidLiteral, 0, "null"},
+      {"\"\\u12\"", Problem::ShortUnicodeEscape, 3, ""},
+      {"\"\\u12G4\"", Problem::BadUnicodeEscape, 3, ""},
+      {"\"a\x01\"", Problem::ControlCharacter, 2, "\x01"},
+  };
+  for (const Case& c : cases) {
+    auto value = Read(c.text);
+    ASSERT_FALSE(value) << c.text;
+    EXPECT_EQ(value.error().problem, c.problem) << c.text;
+    EXPECT_EQ(value.error().offset, c.offset) << c.text;
+    EXPECT_EQ(value.error().subject, c.subject) << c.text;
+  }
+}
+
+TEST(Json, RefusesTextsLongerThanTheLimitBeforeReadingThem) {
+  ParseOptions small;
+  small.maxBytes = 4;
+  EXPECT_TRUE(Parse("[12]", small));
+  // Refused for its length alone, though it is not JSON either.
+  auto tooLong = Read("[12]x", small);
+  ASSERT_FALSE(tooLong);
+  EXPECT_EQ(tooLong.error().problem, Problem::TooLarge);
+  EXPECT_EQ(Parse("[12]x", small).error().message,
+            "JSON error at byte 4: the text is longer than the 4 bytes allowed");
+}
+
+TEST(Json, IsNumberAcceptsExactlyJsonNumbers) {
+  for (std::string_view text : {"0", "-0", "12", "-1.5e+3", "2E-7", "0.25"}) EXPECT_TRUE(IsNumber(text)) << text;
+  for (std::string_view text : {"", "01", "-", "1.", ".5", "+1", "1e", " 1", "1 ", "NaN", "Infinity", "0x10", "[1]"}) {
+    EXPECT_FALSE(IsNumber(text)) << text;
+  }
+}
+
+TEST(Json, AppendValueTakesAnEscaperAndAMemberOrder) {
+  auto value = Parse(R"({"b":"<1>","a":{"d":[2],"c":null},"b2":true})");
+  ASSERT_TRUE(value);
+  auto shout = [](std::string& out, std::string_view text) {
+    out += '\'';
+    out += text;
+    out += '\'';
+  };
+  std::string sorted;
+  ASSERT_TRUE(AppendValue(sorted, *value, {.appendString = shout, .memberOrder = MemberOrder::ByName}));
+  EXPECT_EQ(sorted, "{'a':{'c':null,'d':[2]},'b':'<1>','b2':true}");
+  std::string inOrder;
+  ASSERT_TRUE(AppendValue(inOrder, *value, {}));
+  EXPECT_EQ(inOrder, Write(*value));
+
+  Value bad{.kind = Kind::Array, .items = {Value{.kind = Kind::Number, .text = "1e"}}};
+  std::string out;
+  auto written = AppendValue(out, bad, {});
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "\"1e\" is not a JSON number");
+}
+
 }  // namespace
 }  // namespace lumeno::json
