@@ -51,9 +51,9 @@ lumeno::Result<Value> Parse(std::string_view text, const Limits& limits) {
       .maxDepth = limits.maxDepth,
       .maxBytes = limits.maxBytes,
   };
-  auto value = lumeno::json::Read(text, options);
-  if (value) return std::move(*value);
-  const SyntaxError& error = value.error();
+  SyntaxError error;
+  auto value = lumeno::json::Parse(text, options, error);
+  if (value) return value;
   if (error.problem == Problem::TooLarge) {
     return lumeno::Fail(fmt::format("JSON text of {} bytes is larger than the {} bytes allowed", text.size(),
                                     limits.maxBytes));

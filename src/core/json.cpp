@@ -33,24 +33,26 @@ class Parser {
     return parseNumber(value) && atEnd();
   }
 
-  std::expected<Value, SyntaxError> Document() {
+  // Reads the whole text into `value`; on failure `Error()` tells why.
+  bool Document(Value& value) {
     if (text_.size() > options_.maxBytes) return failAt(options_.maxBytes, Problem::TooLarge);
     skipSpace();
-    Value value;
-    if (auto parsed = parseValue(value, 0); !parsed) return std::unexpected(std::move(parsed).error());
+    if (!parseValue(value, 0)) return false;
     skipSpace();
     if (position_ != text_.size()) return fail(Problem::TrailingData);
-    return value;
+    return true;
   }
+
+  SyntaxError& Error() { return error_; }
 
  private:
-  using Step = std::expected<void, SyntaxError>;
-
-  std::unexpected<SyntaxError> fail(Problem problem, std::string subject = {}) const {
+  // Steps return false once the text fails; error_ then holds the first failure.
+  bool fail(Problem problem, std::string subject = {}) {
     return failAt(position_, problem, std::move(subject));
   }
-  static std::unexpected<SyntaxError> failAt(std::size_t offset, Problem problem, std::string subject = {}) {
-    return std::unexpected(SyntaxError{.problem = problem, .offset = offset, .subject = std::move(subject)});
+  bool failAt(std::size_t offset, Problem problem, std::string subject = {}) {
+    error_ = SyntaxError{.problem = problem, .offset = offset, .subject = std::move(subject)};
+    return false;
   }
 
   bool atEnd() const { return position_ >= text_.size(); }
@@ -70,7 +72,7 @@ class Parser {
     return true;
   }
 
-  Step parseValue(Value& value, std::size_t depth) {
+  bool parseValue(Value& value, std::size_t depth) {
     if (atEnd()) return fail(Problem::EndBeforeValue);
     value.offset = position_;
     switch (peek()) {
@@ -85,15 +87,15 @@ class Parser {
         if (!consumeWord("true")) return fail(Problem::InvalidLiteral, "true");
         value.kind = Kind::Boolean;
         value.boolean = true;
-        return {};
+        return true;
       case 'f':
         if (!consumeWord("false")) return fail(Problem::InvalidLiteral, "false");
         value.kind = Kind::Boolean;
-        return {};
+        return true;
       case 'n':
         if (!consumeWord("null")) return fail(Problem::InvalidLiteral, "null");
         value.kind = Kind::Null;
-        return {};
+        return true;
       default:
         if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parseNumber(value);
         return fail(Problem::UnexpectedCharacter, std::string(1, peek()));
@@ -102,7 +104,7 @@ class Parser {
 
   bool digitAt(std::size_t i) const { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; }
 
-  Step parseNumber(Value& value) {
+  bool parseNumber(Value& value) {
     std::size_t start = position_;
     if (peek() == '-') ++position_;
     if (!digitAt(position_)) return fail(Problem::NumberDigit);
@@ -125,12 +127,12 @@ class Parser {
     }
     value.kind = Kind::Number;
     value.text.assign(text_.substr(start, position_ - start));
-    return {};
+    return true;
   }
 
-  std::expected<char32_t, SyntaxError> parseHex4() {
+  bool parseHex4(char32_t& code) {
     if (position_ + 4 > text_.size()) return fail(Problem::ShortUnicodeEscape);
-    char32_t code = 0;
+    code = 0;
     for (int k = 0; k < 4; ++k) {
       char c = text_[position_ + k];
       int digit;
@@ -141,38 +143,37 @@ class Parser {
       code = code * 16 + digit;
     }
     position_ += 4;
-    return code;
+    return true;
   }
 
-  Step parseEscape(std::string& out) {
+  bool parseEscape(std::string& out) {
     std::size_t start = position_;
     ++position_;  // the backslash
     if (atEnd()) return fail(Problem::EndInEscape);
     char c = peek();
     ++position_;
     switch (c) {
-      case '"': out.push_back('"'); return {};
-      case '\\': out.push_back('\\'); return {};
-      case '/': out.push_back('/'); return {};
-      case 'b': out.push_back('\b'); return {};
-      case 'f': out.push_back('\f'); return {};
-      case 'n': out.push_back('\n'); return {};
-      case 'r': out.push_back('\r'); return {};
-      case 't': out.push_back('\t'); return {};
+      case '"': out.push_back('"'); return true;
+      case '\\': out.push_back('\\'); return true;
+      case '/': out.push_back('/'); return true;
+      case 'b': out.push_back('\b'); return true;
+      case 'f': out.push_back('\f'); return true;
+      case 'n': out.push_back('\n'); return true;
+      case 'r': out.push_back('\r'); return true;
+      case 't': out.push_back('\t'); return true;
       case 'u': break;
       default: return failAt(start, Problem::InvalidEscape, std::string(1, c));
     }
-    auto first = parseHex4();
-    if (!first) return std::unexpected(std::move(first).error());
-    char32_t code = *first;
+    char32_t code = 0;
+    if (!parseHex4(code)) return false;
     if (code >= 0xd800 && code <= 0xdbff && text_.substr(position_, 2) == "\\u") {
       std::size_t mark = position_;
       position_ += 2;
-      auto second = parseHex4();
-      if (!second) return std::unexpected(std::move(second).error());
-      if (*second >= 0xdc00 && *second <= 0xdfff) {
-        utf8::Append(out, 0x10000 + ((code - 0xd800) << 10) + (*second - 0xdc00));
-        return {};
+      char32_t second = 0;
+      if (!parseHex4(second)) return false;
+      if (second >= 0xdc00 && second <= 0xdfff) {
+        utf8::Append(out, 0x10000 + ((code - 0xd800) << 10) + (second - 0xdc00));
+        return true;
       }
       position_ = mark;  // not a pair: the second escape is read on its own
     }
@@ -181,10 +182,10 @@ class Parser {
       code = 0xfffd;
     }
     utf8::Append(out, code);
-    return {};
+    return true;
   }
 
-  Step parseString(std::string& out) {
+  bool parseString(std::string& out) {
     ++position_;  // the opening quote
     while (true) {
       // Copy the run of plain bytes in one go; strings are most of a document.
@@ -206,10 +207,10 @@ class Parser {
       auto byte = static_cast<unsigned char>(peek());
       if (byte == '"') {
         ++position_;
-        return {};
+        return true;
       }
       if (byte == '\\') {
-        if (auto escaped = parseEscape(out); !escaped) return escaped;
+        if (!parseEscape(out)) return false;
       } else if (byte < 0x20) {
         return fail(Problem::ControlCharacter, std::string(1, static_cast<char>(byte)));
       } else {
@@ -221,19 +222,19 @@ class Parser {
     }
   }
 
-  Step parseArray(Value& value, std::size_t depth) {
+  bool parseArray(Value& value, std::size_t depth) {
     if (depth > options_.maxDepth) return fail(Problem::TooDeep);
     value.kind = Kind::Array;
     ++position_;
     skipSpace();
     if (!atEnd() && peek() == ']') {
       ++position_;
-      return {};
+      return true;
     }
     while (true) {
       skipSpace();
       Value& item = value.items.emplace_back();
-      if (auto parsed = parseValue(item, depth); !parsed) return parsed;
+      if (!parseValue(item, depth)) return false;
       skipSpace();
       if (atEnd()) return fail(Problem::EndInArray);
       if (peek() == ',') {
@@ -242,20 +243,20 @@ class Parser {
       }
       if (peek() == ']') {
         ++position_;
-        return {};
+        return true;
       }
       return fail(Problem::ArraySeparator);
     }
   }
 
-  Step parseObject(Value& value, std::size_t depth) {
+  bool parseObject(Value& value, std::size_t depth) {
     if (depth > options_.maxDepth) return fail(Problem::TooDeep);
     value.kind = Kind::Object;
     ++position_;
     skipSpace();
     if (!atEnd() && peek() == '}') {
       ++position_;
-      return {};
+      return true;
     }
     // Small objects are checked for repeated names by a scan; large ones through a set.
     constexpr std::size_t kScanLimit = 16;
@@ -268,7 +269,7 @@ class Parser {
       if (peek() != '"') return fail(Problem::MemberNameMissing);
       std::size_t nameOffset = position_;
       auto& member = value.members.emplace_back();
-      if (auto parsed = parseString(member.name); !parsed) return parsed;
+      if (!parseString(member.name)) return false;
       if (options_.rejectDuplicateNames && repeated(value.members, seen, kScanLimit)) {
         return failAt(nameOffset, Problem::DuplicateName, member.name);
       }
@@ -276,7 +277,7 @@ class Parser {
       if (atEnd() || peek() != ':') return fail(Problem::ColonMissing);
       ++position_;
       skipSpace();
-      if (auto parsed = parseValue(member.value, depth); !parsed) return parsed;
+      if (!parseValue(member.value, depth)) return false;
       skipSpace();
       if (atEnd()) return fail(Problem::EndInObject);
       if (peek() == ',') {
@@ -285,7 +286,7 @@ class Parser {
       }
       if (peek() == '}') {
         ++position_;
-        return {};
+        return true;
       }
       return fail(Problem::ObjectSeparator);
     }
@@ -311,6 +312,7 @@ class Parser {
   std::string_view text_;
   const ParseOptions& options_;
   std::size_t position_ = 0;
+  SyntaxError error_;
 };
 
 bool plainInteger(std::string_view text) {
@@ -441,14 +443,19 @@ std::string SyntaxError::What() const {
   return "the text is not JSON";
 }
 
-std::expected<Value, SyntaxError> Read(std::string_view text, const ParseOptions& options) {
-  return Parser(text, options).Document();
+Result<Value> Parse(std::string_view text, const ParseOptions& options, SyntaxError& syntaxError) {
+  Parser parser(text, options);
+  Value value;
+  if (!parser.Document(value)) {
+    syntaxError = std::move(parser.Error());
+    return Fail(fmt::format("JSON error at byte {}: {}", syntaxError.offset, syntaxError.What()));
+  }
+  return value;
 }
 
 Result<Value> Parse(std::string_view text, const ParseOptions& options) {
-  auto value = Read(text, options);
-  if (!value) return Fail(fmt::format("JSON error at byte {}: {}", value.error().offset, value.error().What()));
-  return std::move(*value);
+  SyntaxError unused;
+  return Parse(text, options, unused);
 }
 
 bool IsNumber(std::string_view text) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -105,12 +104,12 @@ struct SyntaxError {
   std::string What() const;
 };
 
-// Parses exactly one JSON value, with white space allowed around it.
-std::expected<Value, SyntaxError> Read(std::string_view text, const ParseOptions& options = {});
-
-// Read with the failure as a sentence that names the byte offset, e.g.
-// "JSON error at byte 12: expected ':' after the member name".
+// Parses exactly one JSON value, with white space allowed around it. Errors are sentences that
+// name the byte offset, e.g. "JSON error at byte 12: expected ':' after the member name".
 Result<Value> Parse(std::string_view text, const ParseOptions& options = {});
+
+// Parse that also tells a failure's problem and offset apart, in `syntaxError`.
+Result<Value> Parse(std::string_view text, const ParseOptions& options, SyntaxError& syntaxError);
 
 // True when `text` is exactly one JSON number, e.g. "-1.5e3" (not "01", "NaN" or " 1").
 bool IsNumber(std::string_view text);

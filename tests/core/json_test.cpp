@@ -179,7 +179,7 @@ TEST(Json, AppendStringEscapesOnlyWhatJsonRequires) {
   EXPECT_EQ(back->text, raw);
 }
 
-TEST(Json, ReadReportsTheProblemForCallersThatWordItThemselves) {
+TEST(Json, ReportsTheProblemForCallersThatWordItThemselves) {
   struct Case {
     std::string text;
     Problem problem;
@@ -199,11 +199,11 @@ TEST(Json, ReadReportsTheProblemForCallersThatWordItThemselves) {
       {"\"a\x01\"", Problem::ControlCharacter, 2, "\x01"},
   };
   for (const Case& c : cases) {
-    auto value = Read(c.text);
-    ASSERT_FALSE(value) << c.text;
-    EXPECT_EQ(value.error().problem, c.problem) << c.text;
-    EXPECT_EQ(value.error().offset, c.offset) << c.text;
-    EXPECT_EQ(value.error().subject, c.subject) << c.text;
+    SyntaxError error;
+    ASSERT_FALSE(Parse(c.text, {}, error)) << c.text;
+    EXPECT_EQ(error.problem, c.problem) << c.text;
+    EXPECT_EQ(error.offset, c.offset) << c.text;
+    EXPECT_EQ(error.subject, c.subject) << c.text;
   }
 }
 
@@ -212,11 +212,11 @@ TEST(Json, RefusesTextsLongerThanTheLimitBeforeReadingThem) {
   small.maxBytes = 4;
   EXPECT_TRUE(Parse("[12]", small));
   // Refused for its length alone, though it is not JSON either.
-  auto tooLong = Read("[12]x", small);
+  SyntaxError error;
+  auto tooLong = Parse("[12]x", small, error);
   ASSERT_FALSE(tooLong);
-  EXPECT_EQ(tooLong.error().problem, Problem::TooLarge);
-  EXPECT_EQ(Parse("[12]x", small).error().message,
-            "JSON error at byte 4: the text is longer than the 4 bytes allowed");
+  EXPECT_EQ(error.problem, Problem::TooLarge);
+  EXPECT_EQ(tooLong.error().message, "JSON error at byte 4: the text is longer than the 4 bytes allowed");
 }
 
 TEST(Json, IsNumberAcceptsExactlyJsonNumbers) {
