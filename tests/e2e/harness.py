@@ -12,6 +12,8 @@ from pathlib import Path
 
 BUILD = Path(os.environ.get("LUMENO_BUILD", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD / "lumeno-tools"
+MAIN_TITLE = "Lumeno 工具箱"
+MAIN_SIZE = (900, 600)
 
 
 def run(*command, check=True):
@@ -74,13 +76,27 @@ class Program:
         finally:
             self.stderr_file.close()
 
-    def window(self, name="Lumeno 工具箱", timeout=20.0):
+    def window_ids(self, name=MAIN_TITLE):
+        """The visible X windows of this process whose name is exactly `name`."""
+        return window_ids(name, self.process.pid)
+
+    def window(self, name=MAIN_TITLE, content=None, timeout=20.0):
+        """The window named `name`, waiting for it; `content` is its content size (the main
+        window's default when it is the main window)."""
         def find():
-            result = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
-                         "--name", f"^{name}$", check=False)
-            ids = result.stdout.split()
+            ids = self.window_ids(name)
             return ids[0] if ids else None
-        return Window(wait_for(find, timeout, what=f"window {name!r}"))
+        if content is None and name == MAIN_TITLE:
+            content = MAIN_SIZE
+        return Window(wait_for(find, timeout, what=f"window {name!r}"), content)
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_log(self, text, timeout=20.0):
+        """Waits for `text` in the standard error stream and returns the whole stream."""
+        return wait_for(lambda: text in self.stderr() and self.stderr(), timeout,
+                        what=f"log text {text!r}")
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -98,24 +114,67 @@ class Program:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def window_ids(name, pid=None):
+    """Visible X windows named exactly `name`, of process `pid` when given. Names are compared
+    here: xdotool's own pattern match does not handle Chinese titles reliably."""
+    command = ["xdotool", "search", "--onlyvisible"]
+    command += ["--pid", str(pid)] if pid is not None else ["--name", "."]
+    ids = run(*command, check=False).stdout.split()
+    return [window_id for window_id in ids
+            if run("xdotool", "getwindowname", window_id, check=False).stdout.rstrip("\n") == name]
+
+
 class Window:
-    def __init__(self, window_id):
+    """One X window. Coordinates given to click, pixel and screenshot are content coordinates.
+    Without a compositor GTK draws a client-side decorated window with a frame of a few pixels
+    inside its X window (the 900 × 600 main window is 910 × 610); given the content size the
+    window was made with, the inset is worked out from the X window's size."""
+
+    def __init__(self, window_id, content=None):
         self.id = window_id
+        self.content = content
+
+    def inset(self):
+        """(left, top) of the content inside the X window."""
+        if self.content is None:
+            return 0, 0
+        _, _, width, height = self.geometry()
+        return max(0, (width - self.content[0]) // 2), max(0, (height - self.content[1]) // 2)
 
     def geometry(self):
+        """Position and size of the whole X window."""
         out = run("xdotool", "getwindowgeometry", "--shell", self.id).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def content_geometry(self):
+        """Position on the screen and size of the content."""
+        x, y, width, height = self.geometry()
+        left, top = self.inset()
+        return x + left, y + top, width - 2 * left, height - 2 * top
+
+    def name(self):
+        return run("xdotool", "getwindowname", self.id, check=False).stdout.rstrip("\n")
+
+    def pid(self):
+        return int(run("xdotool", "getwindowpid", self.id).stdout)
+
+    def exists(self):
+        return run("xdotool", "getwindowname", self.id, check=False).returncode == 0
+
     def click(self, x, y, button=1, repeat=1):
-        """Clicks at (x, y) relative to the window's top-left corner."""
-        run("xdotool", "mousemove", "--window", self.id, str(x), str(y))
+        """Clicks at (x, y) of the window's content."""
+        left, top = self.inset()
+        run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
         time.sleep(0.15)
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
         time.sleep(0.3)
 
     def key(self, *keys):
-        run("xdotool", "key", "--window", self.id, *keys)
+        """Presses keys with this window in front (real key events: GTK ignores sent ones and
+        the global F12 grab sees only real ones)."""
+        self.activate()
+        run("xdotool", "key", *keys)
         time.sleep(0.2)
 
     def type(self, text):
@@ -127,12 +186,18 @@ class Window:
         time.sleep(0.3)
 
     def screenshot(self, path):
-        run("import", "-window", self.id, str(path))
+        """Writes the window's content (without the invisible border) as a PNG."""
+        left, top = self.inset()
+        _, _, width, height = self.content_geometry()
+        run("import", "-window", self.id, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+            str(path))
         return path
 
     def pixel(self, x, y):
-        """The colour at (x, y) of the window as '#rrggbb'."""
-        out = run("import", "-window", self.id, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-").stdout
+        """The colour at (x, y) of the window's content as '#rrggbb'."""
+        left, top = self.inset()
+        out = run("import", "-window", self.id, "-crop", f"1x1+{x + left}+{y + top}", "-depth", "8",
+                  "txt:-").stdout
         for token in out.split():
             if token.startswith("#") and len(token) >= 7:
                 return token[:7].lower()

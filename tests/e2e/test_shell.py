@@ -1,13 +1,13 @@
 """The real program on Xvfb + openbox: first start, sidebar clicks, restart, damaged
-configuration, window buttons and F12."""
+configuration, system close, window buttons, F12 and the remembered window place."""
 
-import os
+import subprocess
 import time
 import unittest
 
-from harness import Program, wait_for
+from harness import Program, run, wait_for
 
-# Places in the 900 × 600 main window (logical pixels = screen pixels here).
+# Places in the main window's content (logical pixels = screen pixels here).
 PROJECT_LIST_ITEM = (110, 79)
 SETTINGS_ITEM = (110, 156)
 CLOSE_BUTTON = (878, 16)
@@ -20,6 +20,11 @@ EXPECTED_AFTER_CLICK = (
     '"theme":"system","accent":"terracotta"}}')
 
 
+def window_state(window_id):
+    return subprocess.run(["xprop", "-id", window_id, "_NET_WM_STATE"], capture_output=True,
+                          text=True).stdout
+
+
 class ShellTest(unittest.TestCase):
     def setUp(self):
         self.program = Program()
@@ -27,11 +32,16 @@ class ShellTest(unittest.TestCase):
     def tearDown(self):
         self.program.cleanup()
 
-    def test_sidebar_clicks_write_the_configuration_and_a_restart_restores_it(self):
+    def test_first_start_sidebar_clicks_and_restart(self):
         program = self.program.start()
         window = program.window()
-        x, y, width, height = window.geometry()
-        self.assertEqual((width, height), (900, 600))
+        self.assertEqual(window.content_geometry()[2:], (900, 600))
+        # Nothing is written before the first change; with no tabs F12 has nothing to act on.
+        window.key("F12")
+        program.wait_log("[F12] 没有激活的标签，忽略")
+        self.assertFalse(program.config_path.exists())
+
+        # The first click writes the defaults with the one new tab, byte for byte.
         window.click(*PROJECT_LIST_ITEM)
         wait_for(lambda: program.config_path.exists(), what="config.json")
         self.assertEqual(program.read_config_text(), EXPECTED_AFTER_CLICK)
@@ -44,55 +54,80 @@ class ShellTest(unittest.TestCase):
         self.assertEqual(config["TabIDs"], ["projectList", "settings"])
         self.assertEqual(config["Active"], 1)
 
-        # The next start shows the settings tab again, at the size and place it had.
+        # The next start restores both tabs and the active one: the close button writes what
+        # the program holds in memory.
+        program.write_config(program.read_config_text().replace('"SidebarWidth":220', '"SidebarWidth":260'))
         program.start()
         window = program.window()
-        self.assertEqual(window.geometry()[2:], (900, 600))
         window.click(*CLOSE_BUTTON)
         self.assertEqual(program.wait_exit(), 0)
-        self.assertEqual(program.read_config()["TabIDs"], ["projectList", "settings"])
+        config = program.read_config()
+        self.assertEqual((config["TabIDs"], config["Active"], config["SidebarWidth"]),
+                         (["projectList", "settings"], 1, 260))
 
     def test_closing_by_the_system_writes_nothing(self):
         program = self.program.start()
         window = program.window()
-        window.activate()
         window.key("alt+F4")
         self.assertEqual(program.wait_exit(), 0)
         self.assertFalse(program.config_path.exists())
 
     def test_a_damaged_configuration_ends_start_up_before_any_window(self):
         program = self.program
-        program.write_config('{"TabIDs":["projectList"],"Active":"1"}')
-        before = program.read_config_text()
-        program.start()
-        self.assertEqual(program.wait_exit(), 1)
-        self.assertIn("加载设置失败: ", program.stderr())
-        self.assertEqual(program.read_config_text(), before)
+        for damaged in ('{"TabIDs":["projectList"],"Active":"1"}',
+                        '{"TabIDs":["projectList"],"TabIDs":[]}',
+                        '{"TabIDs":["projectList"],"Act'):
+            with self.subTest(damaged=damaged):
+                program.write_config(damaged)
+                program.start()
+                self.assertEqual(program.wait_exit(), 1)
+                self.assertIn("加载设置失败: ", program.stderr())
+                self.assertEqual(program.read_config_text(), damaged)
+                self.assertEqual(program.window_ids(), [])
 
     def test_window_buttons_maximise_restore_and_minimise(self):
         program = self.program.start()
         window = program.window()
         window.click(*MAXIMISE_BUTTON)
+        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window_state(window.id),
+                 what="maximised state")
         wait_for(lambda: window.geometry()[2] > 1000, what="maximised width")
-        # Maximised, the close button has moved with the right edge; restore from the same spot
-        # of the right-hand group.
+        # Maximised, the window buttons have moved with the right edge and the frame is gone;
+        # the restore button sits where the maximise button was relative to that edge.
+        window.content = None
         width = window.geometry()[2]
         window.click(width - 50, 16)
-        wait_for(lambda: window.geometry()[2] == 900, what="restored width")
+        wait_for(lambda: window.geometry()[2:] == (910, 610), what="restored size")
+        self.assertNotIn("_NET_WM_STATE_MAXIMIZED_HORZ", window_state(window.id))
+        window.content = (900, 600)
         window.click(*MINIMISE_BUTTON)
-        time.sleep(0.5)
-        state = os.popen(f"xprop -id {window.id} _NET_WM_STATE").read()
-        self.assertIn("_NET_WM_STATE_HIDDEN", state)
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window_state(window.id), what="minimised")
+        self.assertTrue(program.running())
 
-    def test_f12_reports_what_it_acts_on(self):
+    def test_f12_on_a_native_page(self):
         program = self.program.start()
         window = program.window()
-        window.activate()
-        window.key("F12")
-        wait_for(lambda: "[F12] 没有激活的标签，忽略" in program.stderr(), what="F12 line, no tab")
         window.click(*PROJECT_LIST_ITEM)
         window.key("F12")
-        wait_for(lambda: "[F12] 当前标签不是网页，忽略" in program.stderr(), what="F12 line, native")
+        program.wait_log("[F12] 当前标签不是网页，忽略")
+        self.assertNotIn("[F12] 没有激活的标签", program.stderr())
+
+    def test_the_window_comes_back_where_and_as_large_as_it_was(self):
+        program = self.program.start()
+        window = program.window()
+        run("xdotool", "windowsize", window.id, "1010", "710")
+        run("xdotool", "windowmove", window.id, "120", "90")
+        wait_for(lambda: window.geometry() == (120, 90, 1010, 710), what="moved and resized")
+        window.content = (1000, 700)
+        window.click(1000 - 22, 16)  # the close button follows the right edge
+        self.assertEqual(program.wait_exit(), 0)
+
+        program.start()
+        window = program.window(content=(1000, 700))
+        wait_for(lambda: window.geometry() == (120, 90, 1010, 710),
+                 what="restored place and size")
+        window.click(1000 - 22, 16)
+        self.assertEqual(program.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,116 @@
+"""A loopback HTTP server run in a thread of the test process: it serves the test pages, records
+the reports pages post back to /report and hands out commands that pages poll at /command."""
+
+import json
+import queue
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from harness import wait_for
+
+# Included in every page: report(obj) posts a JSON object back to the test; nextCommand() waits
+# for the test to queue a command for this page.
+PAGE_SCRIPT = """
+<script>
+function report(value) {
+  return fetch('/report', {method: 'POST', body: JSON.stringify(value)});
+}
+async function nextCommand() {
+  for (;;) {
+    const response = await fetch('/command');
+    const text = await response.text();
+    if (text) return JSON.parse(text);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+</script>
+"""
+
+
+class LoopbackServer:
+    def __init__(self):
+        self.pages = {}
+        self.reports = []
+        self.commands = queue.Queue()
+        self.lock = threading.Lock()
+        server = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def reply(self, status, body, content_type="text/html; charset=utf-8"):
+                data = body.encode("utf-8")
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(data)
+
+            def do_GET(self):
+                path = self.path.split("?", 1)[0]
+                if path == "/command":
+                    try:
+                        command = server.commands.get_nowait()
+                    except queue.Empty:
+                        command = None
+                    self.reply(200, "" if command is None else json.dumps(command),
+                               "application/json")
+                    return
+                page = server.pages.get(path)
+                if page is None:
+                    self.reply(404, "not found", "text/plain")
+                else:
+                    self.reply(200, page)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                body = self.rfile.read(length).decode("utf-8")
+                if self.path == "/report":
+                    with server.lock:
+                        server.reports.append(json.loads(body))
+                self.reply(204, "", "text/plain")
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+    @property
+    def origin(self):
+        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def url(self, path):
+        return self.origin + path
+
+    def add_page(self, path, title, body_script, body_html=""):
+        self.pages[path] = (f"<!doctype html><html><head><meta charset='utf-8'>"
+                            f"<title>{title}</title>{PAGE_SCRIPT}</head><body>{body_html}"
+                            f"<script>{body_script}</script></body></html>")
+
+    def send_command(self, command):
+        self.commands.put(command)
+
+    def wait_report(self, predicate, timeout=30.0, what="report"):
+        """The first report (a dict) for which predicate holds, waiting for it if need be."""
+        def find():
+            with self.lock:
+                for item in self.reports:
+                    if predicate(item):
+                        return item
+            return None
+        return wait_for(find, timeout, what=what)
+
+    def wait_event(self, name, timeout=30.0):
+        return self.wait_report(lambda item: item.get("event") == name, timeout, what=f"report {name!r}")
+
+    def events(self, name):
+        with self.lock:
+            return [item for item in self.reports if item.get("event") == name]
