@@ -14,6 +14,7 @@ BUILD = Path(os.environ.get("LUMENO_BUILD", Path(__file__).resolve().parents[2] 
 PROGRAM = BUILD / "lumeno-tools"
 MAIN_TITLE = "Lumeno 工具箱"
 MAIN_SIZE = (900, 600)
+LOGO_SPOT = (14, 16)
 
 
 def run(*command, check=True):
@@ -88,7 +89,15 @@ class Program:
             return ids[0] if ids else None
         if content is None and name == MAIN_TITLE:
             content = MAIN_SIZE
-        return Window(wait_for(find, timeout, what=f"window {name!r}"), content)
+        window = Window(wait_for(find, timeout, what=f"window {name!r}"), content)
+        if name == MAIN_TITLE:
+            # Clicks are matched against the last frame's layout: wait for the first frame,
+            # whose blue logo sits at the sidebar's top left.
+            def drawn():
+                red, green, blue = (int(window.pixel(*LOGO_SPOT)[i:i + 2], 16) for i in (1, 3, 5))
+                return blue > red + 50
+            wait_for(drawn, timeout, what="first frame of the main window")
+        return window
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -192,6 +201,14 @@ class Window:
         run("import", "-window", self.id, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
             str(path))
         return path
+
+    def wait_accent(self, x, y, timeout=20.0):
+        """Waits until (x, y) shows the terracotta accent (a primary button): the window has
+        drawn a frame, so clicks find their targets."""
+        def accent():
+            red, _, blue = (int(self.pixel(x, y)[i:i + 2], 16) for i in (1, 3, 5))
+            return red > blue + 60
+        wait_for(accent, timeout, what=f"accent colour at {(x, y)}")
 
     def pixel(self, x, y):
         """The colour at (x, y) of the window's content as '#rrggbb'."""

@@ -54,7 +54,9 @@ class BridgeWindowTest(unittest.TestCase):
 
     def open_editor(self, number, action, payload):
         self.server.send_command({"id": number, "request": {"action": action, "payload": payload}})
-        return self.program.window(EDITOR_TITLE, content=EDITOR_SIZE, timeout=30)
+        editor = self.program.window(EDITOR_TITLE, content=EDITOR_SIZE, timeout=30)
+        editor.wait_accent(*EDITOR_CONFIRM)
+        return editor
 
     def answer(self, number):
         return self.server.wait_report(

@@ -84,6 +84,7 @@ class ProjectsTest(unittest.TestCase):
 
         window.click(*ADD_BUTTON)
         editor = program.window("新增", content=EDITOR_SIZE)
+        editor.wait_accent(*EDITOR_SAVE)
         editor.click(*EDITOR_NAME)
         editor.type("仓储系统")
         editor.click(*EDITOR_GROUP)
