@@ -101,6 +101,19 @@ TEST_F(PagesTest, TokensNarrowTheGridAndCardsShowTheirProjects) {
   EXPECT_FALSE(host->Find("总部 ERP"));
 }
 
+TEST_F(PagesTest, AGridTallerThanThePageScrollsInsteadOfSqueezingTheHeader) {
+  for (int i = 0; i < 40; ++i) store.Projects.push_back({i, "项目" + std::to_string(i), "ERP", "", "", ""});
+  auto host = Host(pages::ProjectList, "工程列表");
+  host->SetSize({680, 560});
+  host->Settle();
+  auto label = host->Find("搜索项目:");
+  auto add = host->Find("新增");
+  ASSERT_TRUE(label && add);
+  EXPECT_GT(label->rect.width, 40);
+  EXPECT_GE(add->rect.height, 20);
+  EXPECT_LT(host->Find("项目0")->rect.Bottom(), 560);
+}
+
 TEST_F(PagesTest, CardClicksOpenTheProjectAsTheSettingsSay) {
   store.Projects = sample();
   auto host = Host(pages::ProjectList, "工程列表");

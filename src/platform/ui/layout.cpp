@@ -205,7 +205,14 @@ void fitHeights(FrameState& state, Node& node) {
     }
   }
   node.contentHeight = content;
-  float height = node.style.height.kind == Kind::Fixed ? node.style.height.value : content;
+  // A scroll area that takes its height from its parent shows its content in whatever height it
+  // gets: that content must not push the ancestors (a tall grid would otherwise squeeze the rows
+  // above it to nothing). Content-sized scroll lists (popups) keep their content height.
+  bool sizedByParent = node.style.height.kind == Kind::Grow || node.style.height.kind == Kind::Percent;
+  float natural = node.kind == ElementKind::Box && isScroll(node) && sizedByParent
+                      ? node.style.padding.Vertical() + node.style.borderWidth.Vertical()
+                      : content;
+  float height = node.style.height.kind == Kind::Fixed ? node.style.height.value : natural;
   node.fitHeight = clampHeight(node, height);
 }
 
