@@ -56,6 +56,26 @@ TEST(Button, VariantsTakeTheirColoursPerState) {
   }
 }
 
+TEST(Button, KeyedButtonsHoverAndLowFixedHeightsKeepTheLabelWhole) {
+  const Theme light = LightPalette();
+  TestHost host([&](Context& cx) {
+    Row(cx, {.padding = 20, .gap = 8}, [&] {
+      Button(cx, "编辑", ButtonVariant::Ghost, {.key = "edit", .height = Px(28), .tooltip = "编辑按钮"});
+      Button(cx, "删除", ButtonVariant::Ghost, {.key = "delete", .tooltip = "删除按钮"});
+    });
+  });
+  host.Settle();
+  auto low = host.Find("编辑按钮");
+  auto label = host.Find("编辑");
+  ASSERT_TRUE(low && label);
+  EXPECT_EQ(low->rect.height, 28);
+  EXPECT_GE(label->rect.y, low->rect.y);
+  EXPECT_LE(label->rect.Bottom(), low->rect.Bottom());
+  ASSERT_TRUE(host.Hover("删除按钮"));
+  EXPECT_EQ(host.Find("删除按钮")->background, light.hoverSurface);
+  EXPECT_EQ(host.Find("编辑按钮")->background, Color{});
+}
+
 TEST(IconButton, SidesAndIconsScaleWithTheFontSizeAndDefaults) {
   struct Case {
     float fontSize;

@@ -1,5 +1,6 @@
 // The component library's look: buttons, icon buttons, sidebar parts and switches.
 #include "platform/ui/components.h"
+#include "platform/ui/text_layout.h"
 
 #include <algorithm>
 
@@ -19,6 +20,14 @@ Response Button(Context& cx, std::string_view label, ButtonVariant variant, cons
   float s = SpacingUnit(theme);
   Color text = theme.text;
   if (variant == ButtonVariant::Primary) text = theme.textOnAccent;
+  // A fixed height lower than the label's line plus the padding gives up vertical padding, so
+  // the label stays centred and whole instead of being cut at the bottom.
+  float verticalPadding = 1.5f * s;
+  if (options.height.kind == Length::Kind::Fixed) {
+    float line = MeasureText(label, FontSize(theme), false, TextWrap::None, 0).size.height;
+    float room = (options.height.value - 2 - line) / 2;
+    verticalPadding = std::clamp(room, 0.0f, verticalPadding);
+  }
   return Pressable(
       cx,
       [&](const Response& r) {
@@ -36,7 +45,7 @@ Response Button(Context& cx, std::string_view label, ButtonVariant variant, cons
             break;
         }
         return Style{.key = options.key,
-                     .padding = {1.5f * s, 3.5f * s},
+                     .padding = {verticalPadding, 3.5f * s},
                      .margin = options.margin,
                      .borderWidth = 1,
                      .borderColor = border,

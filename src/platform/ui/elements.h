@@ -57,12 +57,14 @@ Response Pressable(Context& cx, const Style& style, Children&& children) {
   cx.CloseElement();
   return response;
 }
-// The same, with a style computed from the response (hover and press colours). The response is
-// looked up by position, so such a style must not set a key: key the element with an IdScope.
+// The same, with a style computed from the response (hover and press colours). The style's key,
+// if it sets one, must not depend on the response.
 template <class StyleFunction, class Children>
   requires std::is_invocable_r_v<Style, StyleFunction, const Response&>
 Response Pressable(Context& cx, StyleFunction&& styleFor, Children&& children) {
-  Style style = styleFor(cx.PeekResponse());
+  // The key decides which element's response to look up, so it is read from the plain style.
+  Key key = styleFor(Response{}).key;
+  Style style = styleFor(cx.PeekResponse(key));
   Response response = cx.OpenElement(Direction::Row, style, Interaction::Pressable);
   children();
   cx.CloseElement();
