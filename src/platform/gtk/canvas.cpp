@@ -340,6 +340,9 @@ Canvas::Hosted* Canvas::createHosted(const ui::HostedWidget& wanted) {
     g_signal_connect(hosted->focus, "enter", G_CALLBACK(onTextFocusEnter), hosted.get());
     g_signal_connect(hosted->focus, "leave", G_CALLBACK(onTextFocusLeave), hosted.get());
     gtk_widget_add_controller(hosted->widget, hosted->focus);
+    GtkEventController* keys = gtk_event_controller_key_new();
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(onTextKeyPressed), this);
+    gtk_widget_add_controller(hosted->widget, keys);
   } else {
     auto* hostable = dynamic_cast<HostableWidget*>(wanted.webView.get());
     if (!hostable || !hostable->Widget()) {
@@ -601,6 +604,13 @@ gboolean Canvas::onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkMo
   ui::KeyCode key = keyCodeOf(keyval);
   if (key == ui::KeyCode::Other) return false;
   static_cast<Canvas*>(data)->Queue(ui::KeyPressed{key});
+  return true;
+}
+
+gboolean Canvas::onTextKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
+                                  gpointer data) {
+  if (keyval != GDK_KEY_Escape) return false;
+  static_cast<Canvas*>(data)->Queue(ui::KeyPressed{ui::KeyCode::Escape});
   return true;
 }
 

@@ -68,6 +68,9 @@ class Canvas {
                            gpointer self);
   static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
                                GdkModifierType state, gpointer self);
+  // Escape in a hosted text input reaches the toolkit (it closes suggestion lists and popups).
+  static gboolean onTextKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
+                                   GdkModifierType state, gpointer self);
   static gboolean onQueryTooltip(GtkWidget* widget, int x, int y, gboolean keyboard,
                                  GtkTooltip* tooltip, gpointer self);
   static void onTextChanged(GtkEditable* editable, gpointer hosted);
