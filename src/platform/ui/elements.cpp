@@ -473,6 +473,8 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
   if (input.submitted) {
     add(field.draft);
     field.draft.clear();
+    // The search has what the user typed: the list would only cover what it found.
+    field.suggesting = false;
   }
   if (std::optional<bool> focused = state.FocusFor(input.id)) {
     if (*focused) field.suggesting = true;
