@@ -43,7 +43,8 @@ class FakePlatform : public appstate::Platform {
 class PagesTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = g_dir_make_tmp("pages-test-XXXXXX", nullptr);
+    g_autofree char* made = g_dir_make_tmp("pages-test-XXXXXX", nullptr);
+    folder = made;
     store.SetConfigPathForTesting(folder + "/config.json");
     (void)appstate::LoadSvgIcons(lumeno::Bundle(lumeno_svg_get_resource()), icons, nullptr);
     app = appstate::App{nullptr, &icons, &store, &groups, &platform, &modals};

@@ -21,7 +21,8 @@ std::string readWhenPresent(const std::filesystem::path& path) {
 }
 
 TEST(UrlOpener, TheUrlIsTheOnlyArgumentAndNoShellSeesIt) {
-  std::filesystem::path folder = g_dir_make_tmp("opener-XXXXXX", nullptr);
+  g_autofree char* made = g_dir_make_tmp("opener-XXXXXX", nullptr);
+  std::filesystem::path folder = made;
   std::filesystem::path script = folder / "opener";
   std::filesystem::path record = folder / "arguments";
   std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << record.string() << ".tmp'\n"

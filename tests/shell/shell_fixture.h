@@ -19,7 +19,8 @@ namespace shelltest {
 class ShellTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::path(g_dir_make_tmp("shell-test-XXXXXX", nullptr));
+    g_autofree char* made = g_dir_make_tmp("shell-test-XXXXXX", nullptr);
+    folder = std::filesystem::path(made);
     configPath = (folder / "LumenoTools" / "config.json").string();
   }
   void TearDown() override {
