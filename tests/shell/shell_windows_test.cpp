@@ -127,6 +127,21 @@ TEST_F(ShellTest, StartUpFailuresAreReported) {
 
 using ShellDeathTest = ShellTest;
 
+extern "C" GResource* duplicate_menu_get_resource(void);
+
+TEST_F(ShellDeathTest, AMenuIdInTwoGroupsEndsStartUpBeforeAnyWindow) {
+  EXPECT_EXIT(
+      {
+        shell::app started(desktop);
+        started.Start(lumeno::Bundle(duplicate_menu_get_resource()),
+                      lumeno::Bundle(lumeno_png_get_resource()));
+        // Never reached: a window created here would show the exit code 0 below.
+        started.Ready();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "菜单 id 重复: projectList");
+}
+
 TEST_F(ShellDeathTest, ADamagedConfigurationEndsStartUp) {
   EXPECT_EXIT(Start(R"({"Active":"1"})"), testing::ExitedWithCode(1), "加载设置失败: ");
 }
