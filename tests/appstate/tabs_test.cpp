@@ -3,27 +3,13 @@
 
 #include <future>
 
+#include "support/fake_window.h"
 #include "appstate/store.h"
 
 namespace appstate {
 namespace {
 
-class FakeWindow : public ui::Window {
- public:
-  ui::Bounds GetBounds() const override { return {}; }
-  void Focus() override {}
-  void Close() override {}
-  void Minimise() override {}
-  void Maximise() override {}
-  void Unmaximise() override {}
-  bool IsMaximised() const override { return false; }
-  bool IsDestroyed() const override { return false; }
-  void RequestRedraw() override { ++redraws; }
-  void OnFocus(std::function<void()>) override {}
-  void OnClosed(std::function<void()>) override {}
-
-  int redraws = 0;
-};
+using testsupport::FakeWindow;
 
 class FakeWebView : public ui::WebView {
  public:

@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "support/fake_window.h"
 #include "bridge/web_bridge.h"
 #include "capture_stderr.h"
 #include "fake_editor_host.h"
@@ -92,22 +93,9 @@ TEST(WebBridge, OpenEditorReturnsTheCancellation) {
 }
 
 TEST(WebBridge, OpenEditorPassesTheCallingWindowAndHostFailures) {
-  struct NoWindow : ui::Window {
-    ui::Bounds GetBounds() const override { return {}; }
-    void Focus() override {}
-    void Close() override {}
-    void Minimise() override {}
-    void Maximise() override {}
-    void Unmaximise() override {}
-    bool IsMaximised() const override { return false; }
-    bool IsDestroyed() const override { return false; }
-    void RequestRedraw() override {}
-    void OnFocus(std::function<void()>) override {}
-    void OnClosed(std::function<void()>) override {}
-  };
   FakeEditorHost host;
   WebBridge bridge(host);
-  auto parent = std::make_shared<NoWindow>();
+  auto parent = std::make_shared<testsupport::FakeWindow>();
   auto call = openEditor(bridge, {.callingWindow = parent}, {});
   auto window = host.WaitForWindow(1);
   EXPECT_EQ(window.parent, parent.get());

@@ -8,45 +8,20 @@
 #include <vector>
 
 #include "shell/desktop.h"
+#include "support/fake_window.h"
 
 namespace shelltest {
 
-class FakeWindow : public ui::Window {
+// A desktop window: the shared fake plus the options it was created with.
+class FakeWindow : public testsupport::FakeWindow {
  public:
-  explicit FakeWindow(shell::WindowOptions options) : options(std::move(options)) {
-    bounds = {this->options.position ? this->options.position->first : 100,
-              this->options.position ? this->options.position->second : 100,
-              this->options.width, this->options.height};
-  }
-
-  ui::Bounds GetBounds() const override { return bounds; }
-  void Focus() override {
-    ++focusRequests;
-    for (auto& listener : focusListeners) listener();
-  }
-  void Close() override {
-    if (destroyed) return;
-    destroyed = true;
-    for (auto& listener : closedListeners) listener();
-  }
-  void Minimise() override { minimised = true; }
-  void Maximise() override { maximised = true; }
-  void Unmaximise() override { maximised = false; }
-  bool IsMaximised() const override { return maximised; }
-  bool IsDestroyed() const override { return destroyed; }
-  void RequestRedraw() override { ++redraws; }
-  void OnFocus(std::function<void()> listener) override { focusListeners.push_back(std::move(listener)); }
-  void OnClosed(std::function<void()> listener) override { closedListeners.push_back(std::move(listener)); }
+  explicit FakeWindow(shell::WindowOptions options)
+      : testsupport::FakeWindow(ui::Bounds{options.position ? options.position->first : 100,
+                                           options.position ? options.position->second : 100,
+                                           options.width, options.height}),
+        options(std::move(options)) {}
 
   shell::WindowOptions options;
-  ui::Bounds bounds;
-  int focusRequests = 0;
-  int redraws = 0;
-  bool minimised = false;
-  bool maximised = false;
-  bool destroyed = false;
-  std::vector<std::function<void()>> focusListeners;
-  std::vector<std::function<void()>> closedListeners;
 };
 
 class FakeWebView : public ui::WebView {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "support/fake_window.h"
 #include "../bridge/capture_stderr.h"
 #include "../bridge/fake_editor_host.h"
 #include "loopback_server.h"
@@ -16,21 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-class PlainWindow : public ui::Window {
- public:
-  ui::Bounds GetBounds() const override { return {}; }
-  void Focus() override {}
-  void Close() override {}
-  void Minimise() override {}
-  void Maximise() override {}
-  void Unmaximise() override {}
-  bool IsMaximised() const override { return false; }
-  bool IsDestroyed() const override { return false; }
-  void RequestRedraw() override {}
-  void OnFocus(std::function<void()>) override {}
-  void OnClosed(std::function<void()> listener) override { closed.push_back(std::move(listener)); }
-  std::vector<std::function<void()>> closed;
-};
+using PlainWindow = testsupport::FakeWindow;
 
 // Spins the UI loop until `done` holds; a generous limit turns a hang into a failure.
 template <class Predicate>
