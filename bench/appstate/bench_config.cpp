@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
 #include "appstate/store.h"
 
 namespace {
@@ -90,12 +91,7 @@ void BM_LoadConfig10k(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadConfig10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using benchsupport::Median;
 
 }  // namespace
 
@@ -104,8 +100,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("BENCH config_save_10k_ms %.2f ms\n", median(saveTimes));
-  std::printf("BENCH config_load_10k_ms %.2f ms\n", median(loadTimes));
+  std::printf("BENCH config_save_10k_ms %.2f ms\n", Median(saveTimes));
+  std::printf("BENCH config_load_10k_ms %.2f ms\n", Median(loadTimes));
   std::filesystem::remove_all(benchFolder());
   return 0;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
+
 namespace {
 
 struct Sample {
@@ -71,10 +73,7 @@ bool measure(const std::vector<std::string>& command, Sample& sample) {
   return seen;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
+using benchsupport::Median;
 
 }  // namespace
 
@@ -98,8 +97,8 @@ int main() {
     galleryAnon.push_back(gallery.anonymousMebibytes);
     bareAnon.push_back(bare.anonymousMebibytes);
   }
-  double galleryTime = median(galleryTimes), bareTime = median(bareTimes);
-  double galleryMemory = median(galleryRss), bareMemory = median(bareRss);
+  double galleryTime = Median(galleryTimes), bareTime = Median(bareTimes);
+  double galleryMemory = Median(galleryRss), bareMemory = Median(bareRss);
   std::printf("BENCH gallery_first_frame_ms %.1f ms\n", galleryTime);
   std::printf("BENCH bare_gtk_first_frame_ms %.1f ms\n", bareTime);
   std::printf("BENCH gallery_rss_mib %.1f MiB\n", galleryMemory);
@@ -107,6 +106,6 @@ int main() {
   std::printf("BENCH gallery_start_vs_bare_gtk %.2f x\n", galleryTime / bareTime);
   std::printf("BENCH gallery_rss_vs_bare_gtk %.2f x\n", galleryMemory / bareMemory);
   // Without file-backed pages (font files and library code that the gallery's content touches).
-  std::printf("BENCH gallery_rss_anon_vs_bare_gtk %.2f x\n", median(galleryAnon) / median(bareAnon));
+  std::printf("BENCH gallery_rss_anon_vs_bare_gtk %.2f x\n", Median(galleryAnon) / Median(bareAnon));
   return 0;
 }

@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/median.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -299,17 +301,12 @@ bool calibrate(XWatch& watch, Program& program) {
   return *settled != *first;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Series {
   std::vector<Sample> samples;
   double Median(double Sample::*field) const {
     std::vector<double> values;
     for (const Sample& sample : samples) values.push_back(sample.*field);
-    return median(values);
+    return benchsupport::Median(values);
   }
 };
 

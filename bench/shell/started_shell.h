@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/median.h"
 #include "fake_desktop.h"
 #include "shell/app.h"
 
@@ -40,11 +41,6 @@ class StartedShell {
   std::string folder_;
 };
 
-inline double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using benchsupport::Median;
 
 }  // namespace shellbench
