@@ -42,6 +42,17 @@ struct ProjectDel {
   ProjectEditState DeleteTarget;
 };
 
+// An import waiting for the user's answer, and a message about an import or export.
+struct ProjectImport {
+  bool PreviewOpen = false;
+  // The file's usable projects, and a line per project left out.
+  std::vector<ProjectEditState> Pending;
+  std::vector<std::string> Skipped;
+  // A message dialog shown while NoticeTitle is not empty.
+  std::string NoticeTitle;
+  std::string Notice;
+};
+
 // Per-tab state of a native page; each page uses only its own fields.
 struct NativeState {
   std::string Input;
@@ -52,6 +63,7 @@ struct NativeState {
   std::string AccentChoice;
   ProjectEditState ProjectEdit;
   appstate::ProjectDel ProjectDel;
+  appstate::ProjectImport ProjectImport;
 };
 
 // Per-tab state of a web page.
@@ -130,6 +142,15 @@ struct ModalWindows {
   std::map<WindowName, WindowSpec> Open;
 };
 
+// What the system's file chooser is asked for.
+struct FileChoice {
+  enum class Mode { Open, Save };
+  Mode mode = Mode::Open;
+  std::string title;
+  // Save: the file name proposed in the chooser.
+  std::string suggestedName;
+};
+
 // The window operations the shell offers to pages.
 class Platform {
  public:
@@ -143,6 +164,10 @@ class Platform {
   // "light" or "dark"), applied at once to every window, and a relaunch of the application.
   virtual void SetColorScheme(const std::string& scheme) = 0;
   virtual void Relaunch() = 0;
+  // The system's file chooser over the main window. `done` runs later on the UI thread with the
+  // chosen path, or with nothing when the user cancelled.
+  virtual void ChooseFile(const FileChoice& choice,
+                          std::function<void(std::optional<std::string>)> done) = 0;
 };
 
 class Store;

@@ -62,6 +62,10 @@ class app : public appstate::Platform {
   bool OpenWindow(const appstate::WindowSpec& spec) override;
   void SetColorScheme(const std::string& scheme) override { desktop.SetColorScheme(scheme); }
   void Relaunch() override { desktop.Relaunch(); }
+  void ChooseFile(const appstate::FileChoice& choice,
+                  std::function<void(std::optional<std::string>)> done) override {
+    desktop.ChooseFile(win, choice, std::move(done));
+  }
 
   // The App record a native page is given this frame.
   appstate::App PageApp();

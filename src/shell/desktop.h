@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "appstate/records.h"
 #include "core/error.h"
 #include "platform/ui/handles.h"
 
@@ -65,6 +66,9 @@ class Desktop {
   virtual lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
                                                       std::function<void()> handler) = 0;
   virtual lumeno::Result<void> ClearBrowsingData() = 0;
+  // The system's file chooser, modal over `parent`; `done` runs later on the UI thread.
+  virtual void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
+                          std::function<void(std::optional<std::string>)> done) = 0;
 };
 
 }  // namespace shell

@@ -32,12 +32,19 @@ class FakePlatform : public appstate::Platform {
   }
   void SetColorScheme(const std::string& scheme) override { schemes.push_back(scheme); }
   void Relaunch() override { ++relaunches; }
+  void ChooseFile(const appstate::FileChoice& choice,
+                  std::function<void(std::optional<std::string>)> done) override {
+    choices.push_back(choice);
+    done(chosenFile);
+  }
 
   std::map<std::string, appstate::WindowSpec> open;
   std::vector<std::string> closed;
   std::vector<std::string> webWindows;
   std::vector<std::string> schemes;
   int relaunches = 0;
+  std::vector<appstate::FileChoice> choices;
+  std::optional<std::string> chosenFile;  // what the file chooser answers
 };
 
 class PagesTest : public testing::Test {
@@ -209,6 +216,64 @@ TEST_F(PagesTest, DeletionAsksFirstAndRemovesOnlyTheFirstMatch) {
   EXPECT_EQ(store.Projects[2].Name, "Fleet");
   EXPECT_TRUE(host->Dialogs().empty());
   EXPECT_NE(ConfigText().find("Fleet"), std::string::npos);
+}
+
+TEST_F(PagesTest, ExportWritesTheShownProjectsAndImportAsksAboutTakenNames) {
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+  platform.chosenFile = folder + "/all.json";
+  ASSERT_TRUE(host->Click("导入/导出"));
+  ASSERT_TRUE(host->Click("导出项目…"));
+  ASSERT_EQ(platform.choices.size(), 1u);
+  EXPECT_EQ(platform.choices[0].mode, appstate::FileChoice::Mode::Save);
+
+  // With a search, only what it shows is exported.
+  ASSERT_TRUE(host->Type("搜索关键词", "Fleet,"));
+  platform.chosenFile = folder + "/fleet.json";
+  ASSERT_TRUE(host->Click("导入/导出"));
+  ASSERT_TRUE(host->Click("导出项目…"));
+  std::ifstream fleet(folder + "/fleet.json");
+  std::stringstream fleetText;
+  fleetText << fleet.rdbuf();
+  EXPECT_NE(fleetText.str().find("Fleet"), std::string::npos);
+  EXPECT_EQ(fleetText.str().find("仓库手持"), std::string::npos);
+  state->ProjectQuery.QueryTokens.clear();
+
+  store.Projects.erase(store.Projects.begin() + 2);  // Fleet is gone
+  platform.chosenFile = folder + "/all.json";
+  ASSERT_TRUE(host->Click("导入/导出"));
+  ASSERT_TRUE(host->Click("导入项目…"));
+  ASSERT_EQ(host->Dialogs().size(), 1u);
+  EXPECT_EQ(host->Dialogs()[0].message, "将导入 3 个项目，其中 2 个与现有项目重名");
+  EXPECT_EQ(host->Dialogs()[0].buttons,
+            (std::vector<std::string>{"取消", "跳过重名", "覆盖重名", "全部作为新项目"}));
+  ASSERT_TRUE(host->AnswerDialog(1));
+  ASSERT_EQ(store.Projects.size(), 3u);
+  EXPECT_EQ(store.Projects[2], (ProjectEditState{8, "Fleet", "TMS", "车辆调度", "物流", "https://tms.example.com"}));
+  EXPECT_NE(ConfigText().find(R"({"id":8,"name":"Fleet")"), std::string::npos);
+  EXPECT_TRUE(host->Find("Fleet"));
+}
+
+TEST_F(PagesTest, AFileThatIsNoProjectListIsRefusedWithItsReasonAndChangesNothing) {
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+  std::ofstream(folder + "/other.json") << R"({"version":3,"projects":[]})";
+  platform.chosenFile = folder + "/other.json";
+  ASSERT_TRUE(host->Click("导入/导出"));
+  ASSERT_TRUE(host->Click("导入项目…"));
+  ASSERT_EQ(host->Dialogs().size(), 1u);
+  EXPECT_EQ(host->Dialogs()[0].title, "导入失败");
+  EXPECT_NE(host->Dialogs()[0].message.find("版本 3"), std::string::npos);
+  ASSERT_TRUE(host->AnswerDialog(0));
+  EXPECT_TRUE(host->Dialogs().empty());
+  EXPECT_EQ(store.Projects, sample());
+  EXPECT_FALSE(std::filesystem::exists(folder + "/config.json"));
+
+  // Cancelling the chooser does nothing at all.
+  platform.chosenFile.reset();
+  ASSERT_TRUE(host->Click("导入/导出"));
+  ASSERT_TRUE(host->Click("导入项目…"));
+  EXPECT_TRUE(host->Dialogs().empty());
 }
 
 TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {

@@ -86,6 +86,12 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
     return std::shared_ptr<ui::WebView>(view);
   }
 
+  void ChooseFile(const std::shared_ptr<ui::Window>&, const appstate::FileChoice& choice,
+                  std::function<void(std::optional<std::string>)> done) override {
+    chooserTitles.push_back(choice.title);
+    done(chosenFile);
+  }
+
   FakeWindow& Window(std::size_t index) { return *windows.at(index); }
 
   std::vector<std::shared_ptr<FakeWindow>> windows;
@@ -93,6 +99,8 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   std::vector<std::function<bool(const std::string&)>> titleListeners;
   std::vector<std::string> messages;
   std::vector<std::string> schemes;
+  std::vector<std::string> chooserTitles;
+  std::optional<std::string> chosenFile;  // what the file chooser answers
   std::function<void()> shortcut;
   int quits = 0;
   int relaunches = 0;

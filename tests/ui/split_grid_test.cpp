@@ -130,6 +130,37 @@ TEST(GridView, ColumnsAtLeastOneAndAShortLastRowKeepsCellWidth) {
   EXPECT_TRUE(host.Errors().empty());
 }
 
+TEST(GridView, SectionsStartOnRowsOfTheirOwnUnderTheirHeadings) {
+  GridState state;
+  std::vector<int> sections = {2, 0, 5};
+  auto view = [&](Context& cx) {
+    GridView(cx, state,
+             {.count = 7, .minCellWidth = 160, .cellHeight = 100, .rowGap = 10, .padding = 10,
+              .style = {.width = Fill(), .height = Fill()}, .sections = sections, .headingHeight = 30,
+              .heading = [&](int section) { Text(cx, "heading " + std::to_string(section)); }},
+             [&](int index) { Text(cx, "cell " + std::to_string(index)); });
+  };
+  TestHost host(view, {520, 320});  // 3 columns; 300 px of content in view
+  host.Settle();
+  // heading 0 at 10, cells 0–1 at 50, heading 1 at 160 (an empty section keeps its heading),
+  // heading 2 at 200, cells 2–4 at 240, cells 5–6 at 350.
+  EXPECT_EQ(host.Find("heading 0")->rect.Bottom(), 40);
+  EXPECT_EQ(host.Find("cell 1")->rect.y, 50);
+  EXPECT_EQ(host.Find("heading 2")->rect.Bottom(), 230);
+  EXPECT_EQ(host.Find("cell 2")->rect.y, 240);
+  EXPECT_EQ(host.Find("cell 2")->rect.x, 10);
+  EXPECT_FALSE(host.Find("cell 5"));
+  EXPECT_EQ(state.contentHeight, 460);
+
+  host.Wheel({200, 200}, 1000);
+  host.Settle();
+  EXPECT_EQ(state.scrollOffset, 460 - 320);
+  // Cells 0–1 (50 to 150) still reach into the view; heading 0 does not.
+  EXPECT_FALSE(host.Find("heading 0"));
+  EXPECT_EQ(state.firstVisible, 0);
+  EXPECT_EQ(host.Find("cell 6")->rect.y, 350 - 140);
+}
+
 }  // namespace
 }  // namespace ui
 

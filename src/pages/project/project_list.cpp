@@ -3,6 +3,7 @@
 #include "appstate/store.h"
 #include "core/log.h"
 #include "pages/project/project_editor.h"
+#include "pages/project/project_exchange.h"
 #include "pages/project/project_filter.h"
 #include "pages/project/url_opener.h"
 #include "pages/registry.h"
@@ -99,6 +100,7 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                                            .width = ui::Fill()});
                          });
                          ui::Spacer(cx);
+                         ExchangeMenu(cx, app, state, shown);
                          if (ui::Button(cx, "新增", ui::ButtonVariant::Primary,
                                         {.margin = {0, 28, 0, 0}})
                                  .clicked) {
@@ -120,6 +122,7 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                             });
              });
   DeleteDialog(cx, app, *state);
+  ExchangeDialogs(cx, app, *state);
 }
 
 }  // namespace pages

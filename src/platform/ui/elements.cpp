@@ -84,6 +84,29 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// The face of a select or menu button: `text` and a "▾", bordered (accent while its list is
+// open), hover surface while hovered. `base` gives key, padding, margin, width and label.
+Response dropDownFace(Context& cx, Style base, bool open, std::string_view text, Length textWidth) {
+  const Theme& theme = cx.ActiveTheme();
+  float fontSize = fontSizeOf(theme);
+  return Pressable(
+      cx,
+      [&](const Response& r) {
+        Style style = base;
+        style.gap = 6;
+        style.borderWidth = 1;
+        style.borderColor = open ? theme.accent : theme.border;
+        style.radius = theme.radius;
+        style.background = r.hovered ? theme.hoverSurface : theme.surface;
+        style.align = Align::Center;
+        return style;
+      },
+      [&] {
+        Text(cx, text, {.size = fontSize, .width = textWidth});
+        Text(cx, "▾", {.size = fontSize, .color = theme.mutedText});
+      });
+}
+
 // Whether a popup list closes on a click anywhere else (selects) or leaves the window usable
 // (token field suggestions, which close on their own rules).
 enum class Backdrop : std::uint8_t { ClosesOnClick, None };
@@ -315,29 +338,12 @@ Response TextInput(Context& cx, std::string& text, const TextInputOptions& optio
 Response Select(Context& cx, std::string& value, std::span<const std::string> options,
                 const SelectOptions& selectOptions) {
   if (!inFrame(cx, "Select")) return {};
-  const Theme& theme = cx.ActiveTheme();
-  float fontSize = fontSizeOf(theme);
   Id id = cx.NextId(selectOptions.key);
   PopupState& popup = cx.State<PopupState>(id);
-  Response response = Pressable(
-      cx,
-      [&](const Response& r) {
-        return Style{.key = selectOptions.key,
-                     .padding = {4, 8},
-                     .margin = selectOptions.margin,
-                     .gap = 6,
-                     .borderWidth = 1,
-                     .borderColor = popup.open ? theme.accent : theme.border,
-                     .radius = theme.radius,
-                     .background = r.hovered ? theme.hoverSurface : theme.surface,
-                     .width = selectOptions.width,
-                     .align = Align::Center,
-                     .label = selectOptions.label};
-      },
-      [&] {
-        Text(cx, value, {.size = fontSize, .width = Grow()});
-        Text(cx, "▾", {.size = fontSize, .color = theme.mutedText});
-      });
+  Response response = dropDownFace(cx,
+                                   {.key = selectOptions.key, .padding = {4, 8}, .margin = selectOptions.margin,
+                                    .width = selectOptions.width, .label = selectOptions.label},
+                                   popup.open, value, Grow());
   if (response.clicked) popup.open = !popup.open;
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
@@ -352,6 +358,28 @@ Response Select(Context& cx, std::string& value, std::span<const std::string> op
   }
   if (response.changed) cx.RequestFrame();
   return response;
+}
+
+std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<const std::string> items,
+                              const MenuButtonOptions& options) {
+  if (!inFrame(cx, "MenuButton")) return std::nullopt;
+  Id id = cx.NextId(options.key);
+  PopupState& popup = cx.State<PopupState>(id);
+  Response response = dropDownFace(
+      cx, {.key = options.key, .padding = {4, 10}, .margin = options.margin, .label = label}, popup.open,
+      label, Length());
+  if (response.clicked) popup.open = !popup.open;
+  std::optional<int> chosen;
+  if (popup.open && !response.rect.Empty()) {
+    IdScope scope(cx, id);
+    // Menu entries are actions: none is shown as the current one.
+    chosen = popupList(cx, response.rect, items, {}, Backdrop::ClosesOnClick, popup.open);
+    if (chosen) {
+      popup.open = false;
+      cx.RequestFrame();
+    }
+  }
+  return chosen;
 }
 
 Response Combobox(Context& cx, std::string& text, std::span<const std::string> choices,
@@ -546,36 +574,71 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   float pitch = std::max(1.0f, options.minCellWidth + options.columnGap);
   int columns = std::max(1, static_cast<int>(std::floor((innerWidth + options.columnGap) / pitch)));
   int count = std::max(0, options.count);
-  int rows = (count + columns - 1) / columns;
-  float rowPitch = options.cellHeight + options.rowGap;
-  float contentHeight = options.padding.Vertical() + rows * options.cellHeight +
-                        std::max(0, rows - 1) * options.rowGap;
+
+  // The grid is a stack of bands: section headings and rows of cells, rowGap apart.
+  struct Band {
+    float top;
+    int section;    // for a heading
+    int first;      // index of the row's first cell
+    int cells;      // 0 for a heading
+  };
+  std::vector<Band> bands;
+  float y = options.padding.top;
+  auto addRows = [&](int first, int cells) {
+    for (int done = 0; done < cells; done += columns) {
+      bands.push_back({y, -1, first + done, std::min(columns, cells - done)});
+      y += options.cellHeight + options.rowGap;
+    }
+  };
+  if (options.sections.empty()) {
+    addRows(0, count);
+  } else {
+    int first = 0;
+    for (int section = 0; section < static_cast<int>(options.sections.size()); ++section) {
+      int cells = std::clamp(options.sections[section], 0, count - first);
+      if (options.heading) {
+        bands.push_back({y, section, first, 0});
+        y += options.headingHeight + options.rowGap;
+      }
+      addRows(first, cells);
+      first += cells;
+    }
+  }
+  auto bandHeight = [&](const Band& band) { return band.cells == 0 ? options.headingHeight : options.cellHeight; };
+  float contentHeight = options.padding.Vertical() +
+                        (bands.empty() ? 0 : y - options.rowGap - options.padding.top);
   float maximum = std::max(0.0f, contentHeight - viewportHeight);
   float wheel = state.WheelFor(node.id);
   if (wheel != 0) state.RequestFrame();
   grid.scrollOffset = std::clamp(grid.scrollOffset + wheel, 0.0f, maximum);
   grid.columns = columns;
 
-  int firstRow = 0, lastRow = -1;
-  if (rows > 0 && rowPitch > 0) {
-    float top = grid.scrollOffset - options.padding.top;
-    firstRow = std::clamp(static_cast<int>(std::floor((top + options.rowGap) / rowPitch)), 0, rows - 1);
-    lastRow = std::clamp(static_cast<int>(std::floor((top + viewportHeight) / rowPitch)), firstRow, rows - 1);
-  }
+  // The first band whose bottom reaches into the view, then every band that starts inside it.
+  auto firstBand = std::partition_point(bands.begin(), bands.end(), [&](const Band& band) {
+    return band.top + bandHeight(band) <= grid.scrollOffset;
+  });
   node.contentHeightOverride = contentHeight;
-  float lead = options.padding.top + firstRow * rowPitch;
+  float lead = firstBand == bands.end() ? options.padding.top : firstBand->top;
   Spacer(cx, {.key = "lead", .height = lead});
-  grid.firstVisible = firstRow * columns;
+  grid.firstVisible = firstBand == bands.end() ? 0 : firstBand->first;
   grid.visibleCount = 0;
-  for (int row = firstRow; row <= lastRow; ++row) {
+  for (auto band = firstBand; band != bands.end() && band->top < grid.scrollOffset + viewportHeight; ++band) {
+    float gap = band + 1 != bands.end() ? options.rowGap : 0;
+    if (band->cells == 0) {
+      Column(cx,
+             {.key = static_cast<std::int64_t>(band - bands.begin()), .margin = {0, 0, gap, 0},
+              .width = Fill(), .height = options.headingHeight, .justify = Align::End},
+             [&] { options.heading(band->section); });
+      continue;
+    }
     Row(cx,
-        {.key = static_cast<std::int64_t>(row), .margin = {0, 0, row < rows - 1 ? options.rowGap : 0, 0},
+        {.key = static_cast<std::int64_t>(band - bands.begin()), .margin = {0, 0, gap, 0},
          .gap = options.columnGap, .width = Fill(), .height = options.cellHeight, .align = Align::Stretch},
         [&] {
           for (int column = 0; column < columns; ++column) {
-            int index = row * columns + column;
-            if (index >= count) {
-              // Empty places keep the last row's cells as wide as the others.
+            int index = band->first + column;
+            if (column >= band->cells) {
+              // Empty places keep a short row's cells as wide as the others.
               Spacer(cx, {.width = Grow(), .height = Grow()});
               internals(cx).nodes.back().ignoreContentWidth = true;
               continue;

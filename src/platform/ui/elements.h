@@ -177,6 +177,16 @@ struct SelectOptions {
 Response Select(Context& cx, std::string& value, std::span<const std::string> options,
                 const SelectOptions& selectOptions = {});
 
+struct MenuButtonOptions {
+  Key key;       // id key
+  Edges margin;  // outer space
+};
+
+// A button that opens a list of actions drawn over everything else; returns the index of the
+// chosen action in the frame it is chosen. A click elsewhere closes the list.
+std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<const std::string> items,
+                              const MenuButtonOptions& options = {});
+
 // A text input with a drop-down of `choices`; any other text may be typed. Reports changed when
 // the text changed, by typing or by choosing.
 Response Combobox(Context& cx, std::string& text, std::span<const std::string> choices,
@@ -207,6 +217,11 @@ struct GridOptions {
   float columnGap = 0;        // space between cells of a row
   Edges padding;              // space around the cells
   Style style;                // the grid's own box (size, background, margin)
+  // Sections: the cells split into runs of these sizes (summing to count), each starting on a
+  // row of its own under a heading row of headingHeight built by `heading`. Empty: one run.
+  std::vector<int> sections;
+  float headingHeight = 0;
+  std::function<void(int section)> heading;
 };
 
 // A virtualised grid scrolling vertically: only the rows in view are built; `cell(index)` builds

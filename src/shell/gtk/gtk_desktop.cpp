@@ -3,6 +3,7 @@
 #include <adwaita.h>
 
 #include "core/log.h"
+#include "platform/gtk/file_chooser.h"
 
 namespace shell {
 namespace {
@@ -72,6 +73,16 @@ void GtkDesktop::ShowMessage(const std::shared_ptr<ui::Window>& parent, const st
   adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), "ok");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void GtkDesktop::ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
+                            std::function<void(std::optional<std::string>)> done) {
+  gtkp::Window* owner = gtkp::AsGtkWindow(parent.get());
+  gtkp::ShowFileChooser(owner != nullptr ? owner->Native() : nullptr,
+                        {.save = choice.mode == appstate::FileChoice::Mode::Save,
+                         .title = choice.title,
+                         .suggestedName = choice.suggestedName},
+                        std::move(done));
 }
 
 lumeno::Result<void> GtkDesktop::ClearBrowsingData() {

@@ -47,6 +47,8 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
     return application_.RegisterGlobalShortcut(accelerator, std::move(handler));
   }
   lumeno::Result<void> ClearBrowsingData() override;
+  void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
+                  std::function<void(std::optional<std::string>)> done) override;
 
   // ui::WebEngine: web views of tabs, hosted by the main window's drawing widget.
   lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window& window,
