@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps build run test test-asan bench catalogue clean
 
 all: build
 
@@ -27,6 +27,10 @@ test-asan: deps
 
 bench: build
 	@scripts/bench.sh
+
+# Signs a company catalogue feed: make catalogue KEY=catalogue-key.pem FEED=feed.json
+catalogue:
+	@scripts/sign-catalogue.sh sign "$(KEY)" "$(FEED)"
 
 clean:
 	rm -rf build build-debug build-asan

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bridge/services.h"
+#include "catalogue/feed.h"
 #include "bridge/web_bridge.h"
 #include "core/log.h"
 #include "core/resources.h"
@@ -47,6 +48,22 @@ int main() {
 
   update::Updater updater(update::DefaultConfig());
 
+  // The company catalogue, when the administrator configured one: the cached list at once, the
+  // feed fetched once the application is ready and every six hours.
+  std::optional<catalogue::Feed> catalogueFeed;
+  if (auto source = catalogue::FindSource(catalogue::SystemConfigFolders()); !source) {
+    lumeno::log::Printf("公司目录配置无法使用: {}", source.error().message);
+  } else if (*source) {
+    catalogueFeed.emplace(**source, catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
+                          [&app](std::vector<appstate::ProjectEditState> projects) {
+                            gtkp::RunOnUI([&app, projects = std::move(projects)]() mutable {
+                              app.store.Catalogue = std::move(projects);
+                              if (app.win) app.win->RequestRedraw();
+                            });
+                          });
+    app.store.Catalogue = catalogueFeed->Cached();
+  }
+
   application.OnReady([&] {
     engine.emplace(services, engineOptions);
     desktop.SetWebEngine(&*engine);
@@ -55,10 +72,12 @@ int main() {
     updater.Start(
         [](update::AnswerCallback onAnswer) { return update::MakeUpdateWindow(std::move(onAnswer)); },
         [&application] { gtkp::RunOnUI([&application] { application.Relaunch(); }); });
+    if (catalogueFeed) catalogueFeed->Start();
   });
 
   auto ran = application.Run();
   updater.Stop();
+  if (catalogueFeed) catalogueFeed->Stop();
   if (!ran) abortWith(ran.error().message);
   return 0;
 }

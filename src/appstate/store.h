@@ -24,6 +24,9 @@ class Store {
   appstate::Layout Layout;
   std::vector<ProjectEditState> Projects;
   settings Settings;
+  // The company catalogue's projects (ids -1, -2, …): opened like the user's own, never edited
+  // and never written to config.json. Replaced whole, on the UI thread, by each verified feed.
+  std::vector<ProjectEditState> Catalogue;
 
   // Menu catalogue: item id → entry with its type defaulted; group title → collapsed flag.
   std::map<std::string, Menu, std::less<>> menuIndex;
@@ -47,6 +50,12 @@ class Store {
   void CloseTab(std::int64_t index);
   void EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window);
   static lumeno::Result<std::string> OriginFormUrl(std::string_view url);
+
+  // Projects. A project of the user's whose URL a catalogue project has is shown once, as the
+  // catalogue's.
+  bool ShownAsCatalogue(const ProjectEditState& own) const;
+  // Every project the user can open: the catalogue's, then the user's own not shown as such.
+  std::vector<ProjectEditState> AllProjects() const;
 
   // Configuration file.
   std::string ConfigPath();

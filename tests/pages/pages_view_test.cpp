@@ -276,6 +276,39 @@ TEST_F(PagesTest, AFileThatIsNoProjectListIsRefusedWithItsReasonAndChangesNothin
   EXPECT_TRUE(host->Dialogs().empty());
 }
 
+TEST_F(PagesTest, CatalogueProjectsShowUnderTheirGroupsOpenButNeverReachTheFile) {
+  store.Projects = sample();
+  store.Projects.push_back({9, "我的 ERP 副本", "ERP", "", "", "https://erp.company.example"});
+  store.Catalogue = {{-1, "公司 ERP", "ERP", "", "公司目录", "https://erp.company.example"},
+                     {-2, "公司仓储", "WMS", "", "仓储", "https://wms.company.example"}};
+  auto host = Host(pages::ProjectList, "工程列表");
+  host->SetSize({1200, 1400});
+  host->Settle();
+  auto companyHeading = host->Find("公司目录");
+  auto storageHeading = host->Find("仓储");
+  auto ownHeading = host->Find("我的项目");
+  ASSERT_TRUE(companyHeading && storageHeading && ownHeading);
+  EXPECT_LT(companyHeading->rect.y, host->Find("公司 ERP")->rect.y);
+  EXPECT_LT(host->Find("公司 ERP")->rect.y, storageHeading->rect.y);
+  EXPECT_LT(host->Find("公司仓储")->rect.y, ownHeading->rect.y);
+  EXPECT_LT(ownHeading->rect.y, host->Find("Fleet")->rect.y);
+  // The user's project with a catalogue project's URL is shown once, as the catalogue's; the
+  // catalogue's cards offer no editing.
+  EXPECT_FALSE(host->Find("我的 ERP 副本"));
+  EXPECT_EQ(host->FindAll("编辑").size(), 3u);
+  EXPECT_EQ(host->FindAll("删除").size(), 3u);
+
+  ASSERT_TRUE(host->Click("公司仓储"));
+  ASSERT_EQ(store.Layout.Tabs.size(), 1u);
+  EXPECT_EQ(store.Layout.Tabs[0].Title, "公司仓储");
+
+  ASSERT_TRUE(host->Click("新增"));
+  EXPECT_EQ(state->ProjectEdit.ID, 10);
+  ASSERT_TRUE(EditorHost()->Click("保存"));
+  EXPECT_EQ(ConfigText().find(R"("name":"公司)"), std::string::npos);
+  EXPECT_EQ(store.AllProjects().size(), 2u + 3u + 1u);
+}
+
 TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {
   store.Settings.CpuOrGpu = "cpu";
   store.Settings.WebTabOrWindow = "";

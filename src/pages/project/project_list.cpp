@@ -1,4 +1,6 @@
 // The project list: a search row and a virtualised grid of project cards.
+#include <algorithm>
+
 #include "appstate/icons.h"
 #include "appstate/store.h"
 #include "core/log.h"
@@ -31,9 +33,19 @@ void openProject(const appstate::App& app, const appstate::ProjectEditState& pro
   }
 }
 
+// In place of a catalogue project's edit and delete buttons: the company's mark.
+void companyBadge(ui::Context& cx) {
+  const ui::Theme& theme = cx.ActiveTheme();
+  ui::Row(cx, {.padding = {3, 10}, .margin = {4, 0, 4, 0}, .radius = 11,
+               .background = ui::WithAlpha(theme.accent, 36), .height = ui::Px(28),
+               .align = ui::Align::Center, .tooltip = "由公司统一管理"},
+          [&] { ui::Text(cx, "公司目录", {.size = 12, .color = theme.accent, .tooltip = "由公司统一管理"}); });
+}
+
+// A project's card; `managed` for the catalogue's, which the user opens but cannot change.
 void card(ui::Context& cx, const appstate::App& app,
           const std::shared_ptr<appstate::NativeState>& state,
-          const appstate::ProjectEditState& project) {
+          const appstate::ProjectEditState& project, bool managed) {
   const ui::Theme& theme = cx.ActiveTheme();
   auto cardStyle = [&](const ui::Response& response) {
     return ui::Style{.padding = 8,
@@ -54,6 +66,10 @@ void card(ui::Context& cx, const appstate::App& app,
                    ui::Svg(cx, picture, {.width = ui::Px(110), .height = ui::Grow(), .radius = 12});
                  }
                  ui::Text(cx, project.Name, {.wrap = ui::TextWrap::Ellipsis, .maxWidth = 149});
+                 if (managed) {
+                   companyBadge(cx);
+                   return;
+                 }
                  ui::Row(cx, {}, [&] {
                    if (ui::Button(cx, "编辑", ui::ButtonVariant::Secondary,
                                   {.margin = {4, 4, 4, 0}, .height = ui::Px(28)})
@@ -71,6 +87,42 @@ void card(ui::Context& cx, const appstate::App& app,
   if (clicked.clicked) cx.Defer([app, project] { openProject(app, project); });
 }
 
+// The grid's cells in order and its sections: the catalogue's groups in the order the feed
+// first names them, then the user's own projects ("我的项目") when there is a catalogue at all.
+struct Listing {
+  std::vector<const appstate::ProjectEditState*> cells;
+  std::vector<int> sections;
+  std::vector<std::string> titles;
+  std::size_t managed = 0;  // the first `managed` cells are the catalogue's
+};
+
+Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn,
+                const std::vector<std::string>& tokens) {
+  Listing result;
+  if (!store.Catalogue.empty()) {
+    std::erase_if(shownOwn, [&](std::size_t index) { return store.ShownAsCatalogue(store.Projects[index]); });
+    std::vector<std::size_t> shownManaged = FilterProjects(store.Catalogue, tokens);
+    for (const std::size_t& first : shownManaged) {
+      const std::string& group = store.Catalogue[first].Group;
+      if (std::find(result.titles.begin(), result.titles.end(), group) != result.titles.end()) continue;
+      result.titles.push_back(group);
+      int count = 0;
+      for (std::size_t index : shownManaged) {
+        if (store.Catalogue[index].Group != group) continue;
+        result.cells.push_back(&store.Catalogue[index]);
+        ++count;
+      }
+      result.sections.push_back(count);
+    }
+    result.managed = result.cells.size();
+    result.titles.push_back("我的项目");
+    result.sections.push_back(static_cast<int>(shownOwn.size()));
+  }
+  result.cells.reserve(result.cells.size() + shownOwn.size());
+  for (std::size_t index : shownOwn) result.cells.push_back(&store.Projects[index]);
+  return result;
+}
+
 }  // namespace
 
 void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
@@ -78,6 +130,7 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
   const ui::Theme& theme = cx.ActiveTheme();
   const auto& projects = app.Store->Projects;
   std::vector<std::size_t> shown = FilterProjects(projects, state->ProjectQuery.QueryTokens);
+  Listing listed = listing(*app.Store, shown, state->ProjectQuery.QueryTokens);
 
   ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(),
                   .height = ui::Fill()},
@@ -108,17 +161,24 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                          }
                        });
                ui::GridView(cx, state->ProjectGridState,
-                            {.count = static_cast<int>(shown.size()),
+                            {.count = static_cast<int>(listed.cells.size()),
                              .minCellWidth = 160,
                              .cellHeight = 260,
                              .rowGap = 12,
                              .columnGap = 12,
                              .padding = 12,
-                             .style = {.width = ui::Fill(), .height = ui::Grow()}},
+                             .style = {.width = ui::Fill(), .height = ui::Grow()},
+                             .sections = listed.sections,
+                             .headingHeight = 24,
+                             .heading =
+                                 [&](int section) {
+                                   ui::Text(cx, listed.titles[section], {.bold = true, .color = theme.mutedText});
+                                 }},
                             [&](int index) {
-                              const auto& project = projects[shown[index]];
+                              const auto& project = *listed.cells[index];
+                              bool managed = static_cast<std::size_t>(index) < listed.managed;
                               ui::IdScope scope(cx, static_cast<long long>(project.ID));
-                              card(cx, app, state, project);
+                              card(cx, app, state, project, managed);
                             });
              });
   DeleteDialog(cx, app, *state);
