@@ -137,31 +137,55 @@ void distribute(FrameState& state, Node& node, bool horizontal) {
   });
   if (count > 1) used += node.style.gap * (count - 1);
   float free = content - used;
+  auto grows = [&](const Node& child) {
+    const Length& length = horizontal ? child.style.width : child.style.height;
+    return length.kind == Kind::Grow && !(horizontal && child.style.explicitWidth);
+  };
   if (free > 0 && growTotal > 0) {
+    // Space a growing child cannot take (its maximum) goes to the others, as in a flexbox.
+    std::vector<Node*> open;
     eachChild(state, node, [&](Node& child) {
-      const Length& length = horizontal ? child.style.width : child.style.height;
-      if (length.kind != Kind::Grow || (horizontal && child.style.explicitWidth)) return;
-      float grown = sizeOf(child) + free * length.value / growTotal;
-      sizeOf(child) = horizontal ? clampWidth(child, grown) : clampHeight(child, grown);
+      if (grows(child)) open.push_back(&child);
     });
+    while (free > 0.01f && !open.empty()) {
+      float share = 0;
+      for (Node* child : open) share += (horizontal ? child->style.width : child->style.height).value;
+      if (share <= 0) break;
+      float given = 0;
+      std::vector<Node*> still;
+      for (Node* child : open) {
+        float wanted = sizeOf(*child) + free * (horizontal ? child->style.width : child->style.height).value / share;
+        float grown = horizontal ? clampWidth(*child, wanted) : clampHeight(*child, wanted);
+        given += grown - sizeOf(*child);
+        sizeOf(*child) = grown;
+        if (grown >= wanted - 0.01f) still.push_back(child);
+      }
+      if (still.size() == open.size() || given <= 0) break;
+      free -= given;
+      open = std::move(still);
+    }
   } else if (free < 0 && !(isScroll(node) && !horizontal)) {
-    // Too little room: content-sized children give way, down to their minimum.
-    float capacity = 0;
-    auto shrinkable = [&](const Node& child) {
-      const Length& length = horizontal ? child.style.width : child.style.height;
-      return (length.kind == Kind::Auto || length.kind == Kind::Grow) &&
-             !(horizontal && child.style.explicitWidth);
-    };
+    // Too little room: growing children give way first, then content-sized ones, each down to
+    // its minimum; fixed sizes never do.
     auto minimum = [&](const Node& child) { return horizontal ? child.style.minWidth : child.style.minHeight; };
-    eachChild(state, node, [&](Node& child) {
-      if (shrinkable(child)) capacity += std::max(0.0f, sizeOf(child) - minimum(child));
-    });
-    if (capacity > 0) {
+    for (bool growing : {true, false}) {
+      float capacity = 0;
+      auto shrinkable = [&](const Node& child) {
+        const Length& length = horizontal ? child.style.width : child.style.height;
+        return growing ? grows(child) : length.kind == Kind::Auto;
+      };
+      eachChild(state, node, [&](Node& child) {
+        if (shrinkable(child)) capacity += std::max(0.0f, sizeOf(child) - minimum(child));
+      });
+      if (capacity <= 0) continue;
       float ratio = std::min(1.0f, -free / capacity);
       eachChild(state, node, [&](Node& child) {
         if (!shrinkable(child)) return;
-        sizeOf(child) -= std::max(0.0f, sizeOf(child) - minimum(child)) * ratio;
+        float taken = std::max(0.0f, sizeOf(child) - minimum(child)) * ratio;
+        sizeOf(child) -= taken;
+        free += taken;
       });
+      if (free >= 0) break;
     }
   }
 }
