@@ -45,7 +45,7 @@ void app::tabBar(ui::Context& cx) {
             }
 
             auto& tabs = store.Layout.Tabs;
-            ui::Row(cx, {.key = "tabs", .gap = 0, .align = ui::Align::End}, [&] {
+            ui::Row(cx, {.key = "tabs", .gap = 0, .align = ui::Align::End, .arrows = ui::Arrows::Horizontal}, [&] {
               for (std::size_t i = 0; i < tabs.size(); ++i) {
                 const appstate::Tab& tab = tabs[i];
                 ui::IdScope scope(cx, static_cast<long long>(i));

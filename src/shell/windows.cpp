@@ -153,6 +153,11 @@ void app::childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
                  }
                });
              });
+  // Escape closes the window once the body's popups had their turn with it.
+  if (cx.TakeKey(ui::KeyCode::Escape)) {
+    appstate::WindowName name = spec.WinName;
+    cx.Defer([this, name] { CloseWindow(name); });
+  }
 }
 
 }  // namespace shell

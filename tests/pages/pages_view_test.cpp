@@ -10,6 +10,7 @@
 #include "appstate/store.h"
 #include "pages/registry.h"
 #include "platform/ui/test_host.h"
+#include "theme/theme.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ class PagesTest : public testing::Test {
   appstate::App app;
   std::shared_ptr<appstate::NativeState> state;
 };
+
+// The accessible name of the element holding the keyboard focus.
+std::string focused(const std::unique_ptr<ui::TestHost>& host) {
+  return host->Focused().value_or(ui::TestHost::Element{}).name;
+}
 
 std::vector<ProjectEditState> sample() {
   return {{0, "总部 ERP", "ERP", "财务与采购", "华东", "https://erp.example.com"},
@@ -360,6 +366,110 @@ TEST_F(PagesTest, HomeCountsAndSavesOnEnterShowingAFailureForOneFrame) {
   EXPECT_NE(host->Dump().find("保存失败: "), std::string::npos);
   host->Frame();
   EXPECT_EQ(host->Dump().find("保存失败: "), std::string::npos);
+}
+
+TEST_F(PagesTest, TheListTheEditorAndDeletionWorkByKeyboardAlone) {
+  using ui::KeyCode;
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+
+  // The search field, "新增", then the cards with their buttons.
+  host->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(host), "搜索关键词");
+  host->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(host), "新增");
+  host->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(host), "财务与采购");  // a card is named by its description
+
+  // Right goes to the next card; its "编辑" opens the editor with the first field focused.
+  host->PressKey(KeyCode::Right);
+  EXPECT_EQ(focused(host), "扫码入库");
+  host->PressKey(KeyCode::Tab);
+  host->PressKey(KeyCode::Enter);
+  ASSERT_TRUE(platform.open.contains("project-Edit"));
+  auto editor = EditorHost();
+  EXPECT_EQ(focused(editor), "项目名称:");
+  ASSERT_TRUE(editor->TypeIntoFocus("二号"));
+  editor->PressKey(KeyCode::Tab);
+  editor->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(editor), "项目组:");
+  ASSERT_TRUE(editor->TypeIntoFocus("北区"));
+  editor->PressKey(KeyCode::Enter);  // Enter in a field saves
+  EXPECT_EQ(store.Projects[1].Name, "仓库手持二号");
+  EXPECT_EQ(store.Projects[1].Group, "仓储北区");
+  EXPECT_EQ(platform.closed, std::vector<std::string>{"project-Edit"});
+  EXPECT_NE(ConfigText().find("仓库手持二号"), std::string::npos);
+
+  // Adding: "新增", type through the form (the icon's list button is in the order), save.
+  for (int i = 0; i < 5; ++i) host->PressKey(KeyCode::Tab, true);  // back past the first card
+  ASSERT_EQ(focused(host), "新增");
+  host->PressKey(KeyCode::Enter);
+  auto adding = EditorHost();
+  ASSERT_TRUE(adding->TypeIntoFocus("新系统"));
+  for (int i = 0; i < 5; ++i) adding->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(adding), "URL:");
+  ASSERT_TRUE(adding->TypeIntoFocus("https://new.example.com"));
+  adding->PressKey(KeyCode::Tab);
+  adding->PressKey(KeyCode::Tab);
+  ASSERT_EQ(focused(adding), "保存");
+  adding->PressKey(KeyCode::Space);
+  ASSERT_EQ(store.Projects.size(), 4u);
+  EXPECT_EQ(store.Projects.back().Name, "新系统");
+  EXPECT_EQ(store.Projects.back().URL, "https://new.example.com");
+
+  // Deleting: the last card's "删除", then the dialog's default answer.
+  host->PressKey(KeyCode::Tab);
+  for (int i = 0; i < 3; ++i) host->PressKey(KeyCode::Right);
+  EXPECT_EQ(focused(host), "新系统");  // without a description, a card is named by its name
+  host->PressKey(KeyCode::Left);
+  EXPECT_EQ(focused(host), "车辆调度");
+  host->PressKey(KeyCode::Tab);
+  host->PressKey(KeyCode::Tab);
+  host->PressKey(KeyCode::Enter);
+  ASSERT_EQ(host->Dialogs().size(), 1u);
+  EXPECT_EQ(host->Dialogs()[0].message, "确定要删除项目 Fleet 吗？");
+  ASSERT_TRUE(host->AnswerDialog(host->Dialogs()[0].defaultButton));
+  ASSERT_EQ(store.Projects.size(), 3u);
+  EXPECT_EQ(store.Projects[2].Name, "新系统");
+}
+
+TEST_F(PagesTest, ManyTokensNeverSqueezeTheLabelOrTheAddButton) {
+  store.Projects = sample();
+  auto host = Host(pages::ProjectList, "工程列表");
+  auto label = host->Find("搜索项目:")->rect;
+  auto add = host->Find("新增")->rect;
+  for (int i = 0; i < 30; ++i) state->ProjectQuery.QueryTokens.push_back("关键词" + std::to_string(i));
+  host->Settle();
+  EXPECT_EQ(host->Find("搜索项目:")->rect, label);
+  EXPECT_EQ(host->Find("新增")->rect, add);
+  EXPECT_TRUE(host->Find("移除 关键词29"));
+  EXPECT_FALSE(host->Find("移除 关键词0"));
+  // In a narrow window the field gives way, not the label or the button.
+  host->SetSize({560, 600});
+  host->Settle();
+  EXPECT_EQ(host->Find("搜索项目:")->rect.width, label.width);
+  EXPECT_EQ(host->Find("新增")->rect.width, add.width);
+  EXPECT_LE(host->Find("新增")->rect.Right(), 560);
+  EXPECT_TRUE(host->Find("移除 关键词29"));
+  host->Focus("搜索关键词");
+  host->PressKey(ui::KeyCode::Backspace);
+  EXPECT_EQ(state->ProjectQuery.QueryTokens.size(), 29u);
+}
+
+TEST_F(PagesTest, TheAccentIsChosenByKeyboard) {
+  using ui::KeyCode;
+  auto host = Host(pages::Settings, "设置");
+  host->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(host), "主题");
+  host->PressKey(KeyCode::Tab);
+  EXPECT_EQ(focused(host), "强调色");
+  host->PressKey(KeyCode::Enter);
+  EXPECT_EQ(focused(host), "暖陶土");
+  host->PressKey(KeyCode::Down);
+  host->PressKey(KeyCode::Enter);
+  EXPECT_EQ(store.Settings.Accent, std::string(theme::AccentPresets[1].name));
+  EXPECT_NE(ConfigText().find(std::string(theme::AccentPresets[1].name)), std::string::npos);
+  EXPECT_EQ(focused(host), "强调色");
 }
 
 }  // namespace

@@ -69,6 +69,37 @@ TEST_F(ShellTest, TabsSwitchAndCloseFromTheBar) {
   EXPECT_FALSE(host->Find("关闭标签"));
 }
 
+TEST_F(ShellTest, SidebarAndTabsWorkByKeyboard) {
+  using ui::KeyCode;
+  Start(R"({"TabIDs":["projectList","settings"],"Active":1,"SidebarOpen":true})");
+  auto tabUntil = [&](std::string_view label) {
+    for (int i = 0; i < 30; ++i) {
+      host->PressKey(KeyCode::Tab);
+      if (auto focused = host->Focused(); focused && focused->name == label) return true;
+    }
+    return false;
+  };
+  // In the sidebar, Up and Down walk the section buttons and items.
+  ASSERT_TRUE(tabUntil("工程列表"));
+  host->PressKey(KeyCode::Down);
+  EXPECT_EQ(host->Focused()->name, "折叠/展开 其他");
+  host->PressKey(KeyCode::Down);
+  EXPECT_EQ(host->Focused()->name, "设置");
+
+  // The tab strip follows the sidebar button; Left and Right walk the tabs, Enter activates.
+  ASSERT_TRUE(tabUntil("侧边栏"));
+  host->PressKey(KeyCode::Tab);
+  ui::Rect first = host->Focused()->rect;
+  host->PressKey(KeyCode::Right);
+  EXPECT_GT(host->Focused()->rect.x, first.x);
+  host->PressKey(KeyCode::Left);
+  EXPECT_EQ(host->Focused()->rect.x, first.x);
+  host->PressKey(KeyCode::Enter);
+  EXPECT_EQ(shell->store.Layout.Active, 0);
+  EXPECT_TRUE(host->Find("搜索项目:"));
+  EXPECT_NE(ConfigText().find(R"("Active":0)"), std::string::npos);
+}
+
 TEST_F(ShellTest, GroupsCollapseWithoutSaving) {
   Start();
   ASSERT_TRUE(host->Click("折叠/展开 项目管理"));

@@ -1,5 +1,6 @@
 // Child windows, web windows, F12 and the failure rules of the shell.
 #include "core/log.h"
+#include "platform/ui/elements.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -51,6 +52,26 @@ TEST_F(ShellTest, ChildWindowsAreCentredModalAndOnePerName) {
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(shell->modals.Open.contains("editor"));
   ASSERT_TRUE(shell->OpenWindow(spec("editor", 10, 10)));
+}
+
+TEST_F(ShellTest, EscapeClosesAChildWindowAfterItsPopups) {
+  Start();
+  std::string choice = "甲";
+  const std::vector<std::string> choices = {"甲", "乙"};
+  appstate::WindowSpec withSelect = spec("chooser", 0, 0);
+  withSelect.View = [&](ui::Context& cx) { ui::Select(cx, choice, choices, {.label = "选择"}); };
+  ASSERT_TRUE(shell->OpenWindow(withSelect));
+  FakeWindow& child = desktop.Window(1);
+  ui::TestHost childHost(child.options.view, {520, 400});
+  childHost.Settle();
+  ASSERT_TRUE(childHost.Click("选择"));
+  ASSERT_TRUE(childHost.Find("乙"));
+  childHost.PressKey(ui::KeyCode::Escape);
+  EXPECT_FALSE(childHost.Find("乙"));
+  EXPECT_FALSE(child.destroyed);
+  childHost.PressKey(ui::KeyCode::Escape);
+  EXPECT_TRUE(child.destroyed);
+  EXPECT_FALSE(shell->modals.Open.contains("chooser"));
 }
 
 TEST_F(ShellTest, WebWindowsAreKeyedTrustTheirOriginAndKeepTheirTitle) {

@@ -63,16 +63,40 @@ struct TokenCase {
   std::string left;  // what stays in the input
 };
 
-TEST(TokenField, EnterCommaAndSuggestionsAddTrimmedNewTokens) {
+// A cut for the tests: a semicolon ends a token; tokens are trimmed of spaces and tabs.
+TokenSplit splitAtSemicolons(std::string_view text, bool ended) {
+  TokenSplit cut;
+  auto finish = [&](std::string_view piece) {
+    std::size_t first = piece.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      cut.tokens.emplace_back(piece.substr(first, piece.find_last_not_of(" \t") - first + 1));
+    }
+  };
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(';', start)) != std::string_view::npos; start = end + 1) {
+    finish(text.substr(start, end - start));
+  }
+  if (ended) {
+    finish(text.substr(start));
+  } else {
+    cut.rest = text.substr(start);
+  }
+  return cut;
+}
+
+TEST(TokenField, TokensComeFromTheCutSuggestionsAndTheKeyboard) {
   const std::vector<std::string> suggestions = {"ERP", "WMS", "TMS"};
   const std::vector<TokenCase> cases = {
       {"enter adds", {}, [](TestHost& h) { h.Type("搜索", "ERP"); h.Enter("搜索"); }, {"ERP"}, ""},
-      {"trimmed", {}, [](TestHost& h) { h.Type("搜索", "  仓库 \u3000"); h.Enter("搜索"); }, {"仓库"}, ""},
+      {"trimmed", {}, [](TestHost& h) { h.Type("搜索", "  仓库 \t"); h.Enter("搜索"); }, {"仓库"}, ""},
       {"blank ignored", {"a"}, [](TestHost& h) { h.Type("搜索", "   "); h.Enter("搜索"); }, {"a"}, ""},
-      {"duplicate ignored", {"ERP"}, [](TestHost& h) { h.Type("搜索", "ERP"); h.Enter("搜索"); }, {"ERP"}, ""},
-      {"commas end tokens", {}, [](TestHost& h) { h.Type("搜索", "a, b,c"); }, {"a", "b"}, "c"},
-      {"full-width comma", {}, [](TestHost& h) { h.Type("搜索", "甲，乙"); }, {"甲"}, "乙"},
+      {"equal apart from case ignored", {"ERP"}, [](TestHost& h) { h.Type("搜索", "erp"); h.Enter("搜索"); }, {"ERP"}, ""},
+      {"the cut runs at every edit", {}, [](TestHost& h) { h.Type("搜索", "a;b;c"); }, {"a", "b"}, "c"},
       {"suggestion chosen", {}, [](TestHost& h) { h.Focus("搜索"); h.Click("TMS"); }, {"TMS"}, ""},
+      {"suggestion held apart from case not offered", {"tms"}, [](TestHost& h) {
+         h.Focus("搜索");
+         EXPECT_FALSE(h.Find("TMS"));
+       }, {"tms"}, ""},
       {"suggestions filtered by the draft", {},
        [](TestHost& h) {
          h.Type("搜索", "m");
@@ -80,13 +104,30 @@ TEST(TokenField, EnterCommaAndSuggestionsAddTrimmedNewTokens) {
          h.Click("WMS");
        },
        {"WMS"}, ""},
+      {"suggestion chosen by keyboard", {}, [](TestHost& h) {
+         h.Focus("搜索");
+         h.PressKey(KeyCode::Down);
+         h.PressKey(KeyCode::Down);
+         h.PressKey(KeyCode::Enter);
+       }, {"WMS"}, ""},
       {"remove a token", {"a", "b"}, [](TestHost& h) { h.Click("移除 a"); }, {"b"}, ""},
+      {"backspace in the empty input removes the last token", {"a", "b"}, [](TestHost& h) {
+         h.Focus("搜索");
+         h.PressKey(KeyCode::Backspace);
+       }, {"a"}, ""},
+      {"backspace in a typed text edits it", {"a"}, [](TestHost& h) {
+         h.Focus("搜索");
+         h.TypeIntoFocus("仓库");
+         h.PressKey(KeyCode::Backspace);
+       }, {"a"}, "仓"},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> tokens = c.initial;
     TestHost host([&](Context& cx) {
-      TokenField(cx, tokens, suggestions, {.label = "搜索", .placeholder = "输入后回车…", .width = 620});
+      TokenField(cx, tokens, suggestions,
+                 {.label = "搜索", .placeholder = "输入后回车…", .removeLabel = "移除",
+                  .split = splitAtSemicolons, .width = 620});
     });
     host.Settle();
     c.act(host);
@@ -94,6 +135,35 @@ TEST(TokenField, EnterCommaAndSuggestionsAddTrimmedNewTokens) {
     EXPECT_EQ(host.InputText("搜索"), c.left);
     EXPECT_TRUE(host.Errors().empty());
   }
+}
+
+TEST(TokenField, TokensThatDoNotFitGiveWayToACountAndTheInputKeepsItsRoom) {
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 12; ++i) tokens.push_back("标签" + std::to_string(i));
+  TestHost host([&](Context& cx) {
+    TokenField(cx, tokens, {}, {.label = "搜索", .removeLabel = "移除", .width = 300});
+  });
+  host.Settle();
+  std::optional<TestHost::Element> more;
+  int hidden = 1;
+  for (; hidden <= 12 && !more; ++hidden) more = host.Find("+" + std::to_string(hidden));
+  ASSERT_TRUE(more);
+  --hidden;
+  EXPECT_TRUE(host.Find("移除 标签" + std::to_string(hidden)));  // the oldest shown follows the count
+  EXPECT_FALSE(host.Find("移除 标签" + std::to_string(hidden - 1)));
+  EXPECT_LT(more->rect.Right(), 300);
+  EXPECT_TRUE(host.Find("移除 标签11"));  // the newest tokens stay in view
+  EXPECT_FALSE(host.Find("移除 标签0"));
+  auto input = host.Find("搜索");
+  ASSERT_TRUE(input);
+  EXPECT_GE(input->rect.width, 80);
+  EXPECT_LE(input->rect.Right(), 300);
+
+  // Taking tokens back with Backspace brings the hidden ones into view again.
+  host.Focus("搜索");
+  for (int i = 0; i < 10; ++i) host.PressKey(KeyCode::Backspace);
+  EXPECT_TRUE(host.Find("移除 标签0"));
+  EXPECT_FALSE(host.Find("+1"));
 }
 
 TEST(TokenField, APressOutsidePutsSuggestionsAway) {
@@ -159,7 +229,7 @@ TEST(Combobox, TypingAndChoosingBothChangeTheText) {
   const std::vector<std::string> choices = {"ERP", "WMS", "Other"};
   int changes = 0;
   TestHost host([&](Context& cx) {
-    changes += Combobox(cx, icon, choices, {.label = "图标", .width = 300}).changed;
+    changes += Combobox(cx, icon, choices, {.label = "图标", .toggleLabel = "展开选项", .width = 300}).changed;
   });
   host.Settle();
   host.SetText("图标", "自定义");

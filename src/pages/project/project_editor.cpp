@@ -63,21 +63,32 @@ void ProjectEditorView(ui::Context& cx, const appstate::App& app,
   ui::Column(cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(),
                   .height = ui::Fill()},
              [&] {
-               // Each input is named by its row's label (accessible name).
-               auto field = [](std::string_view label) {
-                 return ui::TextInputOptions{.label = label, .width = ui::Grow(), .margin = {0, 18, 0, 0}};
+               // Each input is named by its row's label (accessible name); the first one has the
+               // focus when the window opens, and Enter in any of them saves.
+               bool submitted = false;
+               auto text = [&](std::string_view label, std::string& value, bool first = false) {
+                 formRow(cx, label, [&] {
+                   submitted |= ui::TextInput(cx, value, {.label = label, .width = ui::Grow(),
+                                                          .margin = {0, 18, 0, 0}, .focus = first})
+                                    .submitted;
+                 });
                };
-               formRow(cx, "项目名称:", [&] { ui::TextInput(cx, edit.Name, field("项目名称:")); });
-               formRow(cx, "项目描述:", [&] { ui::TextInput(cx, edit.Description, field("项目描述:")); });
-               formRow(cx, "项目组:", [&] { ui::TextInput(cx, edit.Group, field("项目组:")); });
-               formRow(cx, "图标:", [&] { ui::Combobox(cx, edit.Icon, ProjectIconChoices(), field("图标:")); });
-               formRow(cx, "URL:", [&] { ui::TextInput(cx, edit.URL, field("URL:")); });
+               text("项目名称:", edit.Name, true);
+               text("项目描述:", edit.Description);
+               text("项目组:", edit.Group);
+               formRow(cx, "图标:", [&] {
+                 submitted |= ui::Combobox(cx, edit.Icon, ProjectIconChoices(),
+                                           {.label = "图标:", .toggleLabel = "展开选项",
+                                            .width = ui::Grow(), .margin = {0, 18, 0, 0}})
+                                  .submitted;
+               });
+               text("URL:", edit.URL);
                ui::Spacer(cx, {.width = ui::Fill(), .height = ui::Grow()});
                ui::Row(cx, {.gap = 8, .width = ui::Fill(), .justify = ui::Align::End}, [&] {
                  if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked) {
                    cx.Defer([app] { app.Plat->CloseWindow(kEditorWindow); });
                  }
-                 if (ui::Button(cx, "保存", ui::ButtonVariant::Primary).clicked) {
+                 if (ui::Button(cx, "保存", ui::ButtonVariant::Primary).clicked || submitted) {
                    cx.Defer([app, state, mode] {
                      auto& projects = app.Store->Projects;
                      const appstate::ProjectEditState& edited = state->ProjectEdit;

@@ -7,6 +7,7 @@
 #include "pages/project/project_editor.h"
 #include "pages/project/project_exchange.h"
 #include "pages/project/project_filter.h"
+#include "pages/project/search_tokens.h"
 #include "pages/project/url_opener.h"
 #include "pages/registry.h"
 #include "platform/ui/components.h"
@@ -150,6 +151,8 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                            ui::TokenField(cx, state->ProjectQuery.QueryTokens, tokenSuggestions(),
                                           {.label = "搜索关键词",
                                            .placeholder = "输入名称/描述/标签后回车…",
+                                           .removeLabel = "移除",
+                                           .split = SplitSearchTokens,
                                            .width = ui::Fill()});
                          });
                          ui::Spacer(cx);

@@ -47,12 +47,13 @@ enum class IconButtonSize : std::uint8_t {
 Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::string_view label,
                     IconButtonSize size = IconButtonSize::Regular, const ButtonOptions& options = {});
 
-// The sidebar's content column: full width, padding 0 / 3 s / 3 s / 3 s, gap 3 s.
+// The sidebar's content column: full width, padding 0 / 3 s / 3 s / 3 s, gap 3 s. Up and Down
+// move the focus through its sections' buttons and items.
 template <class Sections>
 void SidebarContainer(Context& cx, Sections&& sections) {
   float s = SpacingUnit(cx.ActiveTheme());
   Column(cx, {.padding = {0, 3 * s, 3 * s, 3 * s}, .gap = 3 * s, .width = Fill(),
-              .align = Align::Stretch},
+              .align = Align::Stretch, .arrows = Arrows::Vertical},
          sections);
 }
 

@@ -80,6 +80,7 @@ Response FrameState::ResponseFor(Id id, Interaction interaction) const {
     response.doubleClicked =
         std::find(doubleClicked.begin(), doubleClicked.end(), id) != doubleClicked.end();
   }
+  response.focused = id != 0 && focused == id;
   return response;
 }
 
@@ -120,8 +121,21 @@ std::optional<bool> FrameState::FocusFor(Id id) const {
   return focused;
 }
 
-bool FrameState::KeyPressed(KeyCode key) const {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
+bool FrameState::TakeKey(KeyCode key, std::optional<Id> from) {
+  for (KeyEntry& entry : keys) {
+    if (entry.taken || entry.event.key != key) continue;
+    if (from && entry.event.from != *from) continue;
+    entry.taken = true;
+    return true;
+  }
+  return false;
+}
+
+void FrameState::RequestFocus(Id id) {
+  if (focused == id) return;
+  focused = id;
+  focusMoved = true;
+  RequestFrame();
 }
 
 void FrameState::OpenOverlay(const Style& style, Rect anchor, bool fullWindow,
@@ -184,6 +198,12 @@ void Context::Defer(std::function<void()> handler) {
 }
 
 void Context::RequestFrame() { state_->frameRequested = true; }
+
+bool Context::TakeKey(KeyCode key) { return state_->TakeKey(key); }
+
+void Context::RequestFocus(Id id) { state_->RequestFocus(id); }
+
+bool Context::FocusVisible() const { return state_->focusVisible; }
 
 Id Context::CurrentId() const { return state_->scopes.empty() ? kRootId : state_->scopes.back().id; }
 

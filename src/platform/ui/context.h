@@ -14,6 +14,7 @@
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/id.h"
+#include "platform/ui/input.h"
 #include "platform/ui/response.h"
 #include "platform/ui/style.h"
 #include "platform/ui/theme.h"
@@ -58,6 +59,15 @@ class Context {
   void Defer(std::function<void()> handler);
   // Asks for another frame after this one even without new input.
   void RequestFrame();
+
+  // --- Keyboard ----------------------------------------------------------------------------
+  // Takes a key pressed since the last frame that the toolkit and the elements built so far
+  // left alone (Escape after popups closed, say); true once per press.
+  bool TakeKey(KeyCode key);
+  // Gives `id` (an element of this frame or the next) the keyboard focus.
+  void RequestFocus(Id id);
+  // Whether the keyboard moved the focus last (focus rings show), not the pointer.
+  bool FocusVisible() const;
 
   // --- Ids ---------------------------------------------------------------------------------
   // The id children opened now would descend from (the innermost element or PushId scope).

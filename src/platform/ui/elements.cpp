@@ -2,11 +2,16 @@
 // web views, selects, comboboxes, token fields, the virtualised grid and alert dialogs.
 #include "platform/ui/elements.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/ui/error_handler.h"
 #include "platform/ui/frame_state.h"
+#include "platform/ui/text_layout.h"
 
 namespace ui {
 namespace {
@@ -69,19 +74,11 @@ std::string lowerAscii(std::string_view text) {
   return lowered;
 }
 
-// Trims ASCII white space and the ideographic space.
-std::string_view trim(std::string_view text) {
-  auto isSpace = [](std::string_view rest, bool atEnd) -> std::size_t {
-    static constexpr std::string_view kIdeographic = "\xe3\x80\x80";
-    if (rest.empty()) return 0;
-    char c = atEnd ? rest.back() : rest.front();
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return 1;
-    if (atEnd ? rest.ends_with(kIdeographic) : rest.starts_with(kIdeographic)) return kIdeographic.size();
-    return 0;
-  };
-  while (std::size_t n = isSpace(text, false)) text.remove_prefix(n);
-  while (std::size_t n = isSpace(text, true)) text.remove_suffix(n);
-  return text;
+std::string_view trimAscii(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  std::size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // The face of a select or menu button: `text` and a "▾", bordered (accent while its list is
@@ -107,20 +104,28 @@ Response dropDownFace(Context& cx, Style base, bool open, std::string_view text,
       });
 }
 
+// Token field geometry: the field's inner padding, the gap between chips, the input's minimum.
+constexpr float kTokenPadding = 6;
+constexpr float kTokenGap = 4;
+constexpr float kTokenInputMinimum = 80;
+
 // Whether a popup list closes on a click anywhere else (selects) or leaves the window usable
 // (token field suggestions, which close on their own rules).
 enum class Backdrop : std::uint8_t { ClosesOnClick, None };
 
 // The drop-down list shared by selects, comboboxes and token fields. Returns the chosen index.
+// With `takeFocus` the keyboard focus goes to the current item (or the first); when the list
+// closes with the focus inside, it goes back to `owner`.
 std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::string> items,
-                             std::string_view current, Backdrop backdropMode, bool& open) {
+                             std::string_view current, Backdrop backdropMode, bool& open,
+                             bool takeFocus, Id owner) {
   FrameState& state = internals(cx);
   const Theme& theme = cx.ActiveTheme();
   float fontSize = fontSizeOf(theme);
   std::optional<int> chosen;
   if (backdropMode == Backdrop::ClosesOnClick) {
     // A click anywhere outside the list closes it without a choice.
-    state.OpenOverlay({.key = "popup-backdrop"}, {}, true, Interaction::Pressable);
+    state.OpenOverlay({.key = "popup-backdrop", .noFocus = true}, {}, true, Interaction::Pressable);
     Response backdrop = state.ResponseFor(state.nodes[state.open.back()].id, Interaction::Pressable);
     state.CloseOverlay();
     if (backdrop.clicked) {
@@ -137,7 +142,8 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
                   .background = theme.surface,
                   .width = std::max(anchor.width, 80.0f),
                   .maxHeight = 320,
-                  .align = Align::Stretch};
+                  .align = Align::Stretch,
+                  .arrows = Arrows::Vertical};
   state.OpenOverlay(listStyle, anchor, false, Interaction::Scroll);
   Node& list = state.nodes[state.open.back()];
   auto* scroll = &cx.State<ScrollState>(list.id);
@@ -145,6 +151,8 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
   list.scrollOffset = &scroll->offset;
   list.scrollContent = &scroll->content;
   list.scrollViewport = &scroll->viewport;
+  bool focusInside = false;
+  Id firstItem = 0, currentItem = 0;
   for (int i = 0; i < static_cast<int>(items.size()); ++i) {
     const std::string& item = items[i];
     Response response = Pressable(
@@ -158,10 +166,18 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
         },
         [&] { Text(cx, item, {.size = fontSize}); });
     if (response.clicked) chosen = i;
+    focusInside = focusInside || response.focused;
+    if (i == 0) firstItem = response.id;
+    if (item == current && currentItem == 0) currentItem = response.id;
   }
   state.CloseOverlay();
-  if (state.KeyPressed(KeyCode::Escape)) open = false;
-  if (chosen || !open) state.RequestFrame();
+  if (state.TakeKey(KeyCode::Escape)) open = false;
+  if (chosen || !open) {
+    state.RequestFrame();
+    if (focusInside && owner != 0) state.RequestFocus(owner);
+  } else if (takeFocus && !focusInside && firstItem != 0) {
+    state.RequestFocus(currentItem != 0 ? currentItem : firstItem);
+  }
   return chosen;
 }
 
@@ -330,7 +346,7 @@ Response TextInput(Context& cx, std::string& text, const TextInputOptions& optio
   widget->text = text;
   widget->placeholder = std::string(options.placeholder);
   widget->label = std::string(options.label);
-  widget->focus = isNew && options.focus;
+  if (isNew && options.focus) state.RequestFocus(id);
   widget->fontSize = fontSize;
   return response;
 }
@@ -347,7 +363,8 @@ Response Select(Context& cx, std::string& value, std::span<const std::string> op
   if (response.clicked) popup.open = !popup.open;
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
-    std::optional<int> chosen = popupList(cx, response.rect, options, value, Backdrop::ClosesOnClick, popup.open);
+    std::optional<int> chosen = popupList(cx, response.rect, options, value, Backdrop::ClosesOnClick,
+                                          popup.open, cx.FocusVisible(), id);
     if (chosen) {
       popup.open = false;
       if (value != options[*chosen]) {
@@ -373,7 +390,8 @@ std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<con
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
     // Menu entries are actions: none is shown as the current one.
-    chosen = popupList(cx, response.rect, items, {}, Backdrop::ClosesOnClick, popup.open);
+    chosen = popupList(cx, response.rect, items, {}, Backdrop::ClosesOnClick, popup.open,
+                       cx.FocusVisible(), id);
     if (chosen) {
       popup.open = false;
       cx.RequestFrame();
@@ -383,8 +401,9 @@ std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<con
 }
 
 Response Combobox(Context& cx, std::string& text, std::span<const std::string> choices,
-                  const TextInputOptions& options) {
+                  const ComboboxOptions& options) {
   if (!inFrame(cx, "Combobox")) return {};
+  FrameState& state = internals(cx);
   const Theme& theme = cx.ActiveTheme();
   Id id = cx.NextId(options.key);
   PopupState& popup = cx.State<PopupState>(id);
@@ -394,27 +413,28 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
       {.key = options.key, .margin = options.margin, .gap = 4, .width = options.width,
        .minWidth = options.minWidth, .align = Align::Center},
       [&] {
-        TextInputOptions input = options;
-        input.key = "input";
-        input.margin = {};
-        input.width = Grow();
-        input.minWidth = 0;
-        result = TextInput(cx, text, input);
+        result = TextInput(cx, text,
+                           {.key = "input", .placeholder = options.placeholder, .label = options.label,
+                            .focus = options.focus});
         button = Pressable(
             cx,
             [&](const Response& r) {
               return Style{.key = "toggle", .padding = {4, 8}, .borderWidth = 1,
                            .borderColor = theme.border, .radius = theme.radius,
                            .background = r.hovered ? theme.hoverSurface : theme.surface,
-                           .label = "展开选项"};
+                           .tooltip = options.toggleLabel, .label = options.toggleLabel};
             },
             [&] { Text(cx, "▾", {.color = theme.mutedText}); });
       });
-  if (button.clicked) popup.open = !popup.open;
+  // Down in the input opens the list too, as in a native combobox.
+  bool opened = state.TakeKey(KeyCode::Down, result.id);
+  if (button.clicked || (opened && !popup.open)) popup.open = !popup.open;
   Rect anchor = cx.PreviousRect(id).value_or(Rect{});
   if (popup.open && !anchor.Empty()) {
     IdScope scope(cx, id);
-    if (std::optional<int> chosen = popupList(cx, anchor, choices, text, Backdrop::ClosesOnClick, popup.open)) {
+    if (opened) state.focusVisible = true;
+    if (std::optional<int> chosen = popupList(cx, anchor, choices, text, Backdrop::ClosesOnClick,
+                                              popup.open, cx.FocusVisible(), result.id)) {
       popup.open = false;
       if (text != choices[*chosen]) {
         text = choices[*chosen];
@@ -427,6 +447,49 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
   return result;
 }
 
+namespace {
+
+// The default cut of a token field's text: the whole text, trimmed, is one token on Enter.
+TokenSplit wholeTextOnEnter(std::string_view draft, bool ended) {
+  if (!ended) return {{}, std::string(draft)};
+  std::string_view token = trimAscii(draft);
+  if (token.empty()) return {};
+  return {{std::string(token)}, {}};
+}
+
+// Whether `tokens` holds `token` apart from letter case (Unicode case folding).
+bool holdsFolded(const std::vector<std::string>& tokens, std::string_view token) {
+  g_autofree char* wanted = g_utf8_casefold(token.data(), static_cast<gssize>(token.size()));
+  for (const std::string& held : tokens) {
+    g_autofree char* folded = g_utf8_casefold(held.data(), static_cast<gssize>(held.size()));
+    if (std::strcmp(folded, wanted) == 0) return true;
+  }
+  return false;
+}
+
+// How many of the first tokens give way to a "+N" chip so the rest and the input fit `room`.
+int hiddenTokens(const std::vector<std::string>& tokens, float room, float fontSize) {
+  auto chipWidth = [&](std::string_view text) {
+    // Text, the chip's padding (8 + 4), its gap (2) and the remove button ("×" + 8).
+    return MeasureText(text, fontSize * 0.9f, false, TextWrap::None, 0).size.width + 14 +
+           MeasureText("×", fontSize, false, TextWrap::None, 0).size.width + 8;
+  };
+  float used = 0;
+  int count = static_cast<int>(tokens.size());
+  for (int shown = 0; shown < count; ++shown) {
+    float next = used + chipWidth(tokens[count - 1 - shown]) + kTokenGap;
+    int hidden = count - shown - 1;
+    float more = hidden > 0 ? MeasureText("+" + std::to_string(hidden), fontSize * 0.9f, false,
+                                          TextWrap::None, 0).size.width + 12 + kTokenGap
+                            : 0;
+    if (next + more > room) return count - shown;
+    used = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
 Response TokenField(Context& cx, std::vector<std::string>& tokens,
                     std::span<const std::string> suggestions, const TokenFieldOptions& options) {
   if (!inFrame(cx, "TokenField")) return {};
@@ -437,36 +500,56 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
   TokenFieldState& field = cx.State<TokenFieldState>(id);
   Response result;
   result.id = id;
-
-  auto add = [&](std::string_view raw) {
-    std::string_view token = trim(raw);
-    if (token.empty()) return;
-    if (std::find(tokens.begin(), tokens.end(), token) != tokens.end()) return;
-    tokens.emplace_back(token);
+  auto split = [&](std::string_view draft, bool ended) {
+    return options.split ? options.split(draft, ended) : wholeTextOnEnter(draft, ended);
+  };
+  auto add = [&](const std::string& token) {
+    if (token.empty() || holdsFolded(tokens, token)) return;
+    tokens.push_back(token);
     result.changed = true;
   };
+
+  // Tokens that do not fit give way to a "+N" chip, oldest first; the input keeps its minimum.
+  Rect anchor = cx.PreviousRect(id).value_or(Rect{});
+  int hidden = 0;
+  if (anchor.Empty() && !tokens.empty()) state.RequestFrame();  // the fit needs the field's width
+  if (!anchor.Empty()) {
+    float room = anchor.width - 2 * kTokenPadding - 2 - kTokenInputMinimum - kTokenGap;
+    hidden = hiddenTokens(tokens, room, fontSize);
+  }
 
   int removeIndex = -1;
   Response input;
   Row(cx,
-      {.key = options.key, .padding = {3, 6}, .margin = options.margin, .gap = 4, .borderWidth = 1,
-       .borderColor = field.suggesting ? theme.accent : theme.border, .radius = theme.radius,
-       .background = theme.surface, .width = options.width, .align = Align::Center, .clip = true},
+      {.key = options.key, .padding = {3, kTokenPadding}, .margin = options.margin, .gap = kTokenGap,
+       .borderWidth = 1, .borderColor = field.suggesting ? theme.accent : theme.border,
+       .radius = theme.radius, .background = theme.surface, .width = options.width,
+       .align = Align::Center, .clip = true},
       [&] {
-        for (int i = 0; i < static_cast<int>(tokens.size()); ++i) {
+        if (hidden > 0) {
+          std::string more = "+" + std::to_string(hidden);
+          std::string hiddenList;
+          for (int i = 0; i < hidden; ++i) hiddenList += (i > 0 ? "\n" : "") + tokens[i];
+          Row(cx,
+              {.key = "more", .padding = {2, 6}, .radius = theme.radius - 2,
+               .background = theme.hoverSurface, .align = Align::Center, .tooltip = hiddenList,
+               .label = hiddenList},
+              [&] { Text(cx, more, {.size = fontSize * 0.9f, .wrap = TextWrap::None}); });
+        }
+        for (int i = hidden; i < static_cast<int>(tokens.size()); ++i) {
           const std::string& token = tokens[i];
-          std::string removeLabel = "移除 " + token;
+          std::string removeLabel = std::string(options.removeLabel) + " " + token;
           Row(cx,
               {.key = i, .padding = {2, 4, 2, 8}, .gap = 2, .radius = theme.radius - 2,
                .background = theme.hoverSurface, .align = Align::Center},
               [&] {
-                Text(cx, token, {.size = fontSize * 0.9f});
+                Text(cx, token, {.size = fontSize * 0.9f, .wrap = TextWrap::None});
                 Response remove = Pressable(
                     cx,
                     [&](const Response& r) {
                       return Style{.key = "remove", .padding = {0, 4}, .radius = 4,
                                    .background = r.hovered ? theme.pressedSurface : Color{},
-                                   .tooltip = "移除", .label = removeLabel};
+                                   .tooltip = options.removeLabel, .label = removeLabel};
                     },
                     [&] { Text(cx, "×", {.size = fontSize, .color = theme.mutedText}); });
                 if (remove.clicked) removeIndex = i;
@@ -474,53 +557,53 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
         }
         input = TextInput(cx, field.draft,
                           {.key = "input", .placeholder = options.placeholder, .label = options.label,
-                           .width = Grow(), .minWidth = 80, .height = std::ceil(fontSize * 1.6f + 6)});
+                           .width = Grow(), .minWidth = kTokenInputMinimum,
+                           .height = std::ceil(fontSize * 1.6f + 6)});
       });
 
   if (removeIndex >= 0) {
     tokens.erase(tokens.begin() + removeIndex);
     result.changed = true;
   }
+  // Backspace in the empty input takes the last token back.
+  if (state.TakeKey(KeyCode::Backspace, input.id) && field.draft.empty() && !tokens.empty()) {
+    tokens.pop_back();
+    result.changed = true;
+  }
   if (input.changed) {
     field.suggesting = true;
-    // A comma (ASCII or full-width) ends a token; what follows it stays in the input.
-    std::string draft = field.draft;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < draft.size();) {
-      std::size_t width = draft.compare(i, 3, "，") == 0 ? 3 : draft[i] == ',' ? 1 : 0;
-      if (width == 0) {
-        ++i;
-        continue;
-      }
-      add(std::string_view(draft).substr(start, i - start));
-      i += width;
-      start = i;
-    }
-    if (start > 0) field.draft = draft.substr(start);
+    TokenSplit cut = split(field.draft, false);
+    for (const std::string& token : cut.tokens) add(token);
+    field.draft = std::move(cut.rest);
   }
   if (input.submitted) {
-    add(field.draft);
-    field.draft.clear();
+    TokenSplit cut = split(field.draft, true);
+    for (const std::string& token : cut.tokens) add(token);
+    field.draft = std::move(cut.rest);
     // The search has what the user typed: the list would only cover what it found.
     field.suggesting = false;
   }
   if (std::optional<bool> focused = state.FocusFor(input.id)) {
     if (*focused) field.suggesting = true;
   }
-  if (state.KeyPressed(KeyCode::Escape)) field.suggesting = false;
 
-  Rect anchor = cx.PreviousRect(id).value_or(Rect{});
   std::vector<std::string> offered;
-  std::string needle = lowerAscii(trim(field.draft));
+  std::string needle = lowerAscii(trimAscii(field.draft));
   for (const std::string& suggestion : suggestions) {
-    if (std::find(tokens.begin(), tokens.end(), suggestion) != tokens.end()) continue;
+    if (holdsFolded(tokens, suggestion)) continue;
     if (!needle.empty() && lowerAscii(suggestion).find(needle) == std::string::npos) continue;
     offered.push_back(suggestion);
+  }
+  // Down in the input goes into the suggestions; Escape puts them away.
+  bool intoList = state.TakeKey(KeyCode::Down, input.id);
+  if (intoList) {
+    field.suggesting = true;
+    state.focusVisible = true;
   }
   if (field.suggesting && !anchor.Empty() && !offered.empty()) {
     IdScope scope(cx, id);
     bool open = true;
-    std::optional<int> chosen = popupList(cx, anchor, offered, {}, Backdrop::None, open);
+    std::optional<int> chosen = popupList(cx, anchor, offered, {}, Backdrop::None, open, intoList, input.id);
     // A press outside the field and its list puts the suggestions away.
     for (Point press : state.presses) {
       Id target = state.HitAt(press, Hit::kPressable | Hit::kScroll | Hit::kLayerRoot);
@@ -535,9 +618,11 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
       open = false;
     }
     field.suggesting = open;
+  } else if (state.TakeKey(KeyCode::Escape, input.id)) {
+    field.suggesting = false;
   }
   if (result.changed) {
-    // The input's text may have been cut at a comma or cleared; the next frame shows it.
+    // The input's text may have been cut at a separator or cleared; the next frame shows it.
     cx.RequestFrame();
   }
   result.submitted = input.submitted;
@@ -612,6 +697,19 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   if (wheel != 0) state.RequestFrame();
   grid.scrollOffset = std::clamp(grid.scrollOffset + wheel, 0.0f, maximum);
   grid.columns = columns;
+  // An arrow key asked for a cell: its row scrolls into view and SettleFocus focuses it there.
+  if (state.gridFocus.first == node.id) {
+    int cell = state.gridFocus.second;
+    if (cell >= count) {
+      state.gridFocus = {0, -1};
+    } else {
+      float top = options.padding.top + static_cast<float>(cell / columns) * rowPitch;
+      float bottom = top + options.cellHeight;
+      if (top < grid.scrollOffset) grid.scrollOffset = top;
+      if (bottom > grid.scrollOffset + viewportHeight) grid.scrollOffset = bottom - viewportHeight;
+      grid.scrollOffset = std::clamp(grid.scrollOffset, 0.0f, maximum);
+    }
+  }
 
   // The first band whose bottom reaches into the view, then every band that starts inside it.
   auto firstBand = std::partition_point(bands.begin(), bands.end(), [&](const Band& band) {
@@ -648,6 +746,7 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
             state.scopes.push_back({HashKey(cellsId, static_cast<std::int64_t>(index)), 0, -1});
             cx.OpenElement(Direction::Column, {.width = Grow(), .height = Fill(), .align = Align::Stretch});
             state.nodes[state.open.back()].ignoreContentWidth = true;
+            state.nodes[state.open.back()].gridCell = index;
             if (cell) cell(index);
             cx.CloseElement();
             cx.PopId();

@@ -187,22 +187,47 @@ struct MenuButtonOptions {
 std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<const std::string> items,
                               const MenuButtonOptions& options = {});
 
+struct ComboboxOptions {
+  Key key;                        // id key
+  std::string_view placeholder;   // shown while the input is empty
+  std::string_view label;         // accessible name of the text input
+  std::string_view toggleLabel;   // tooltip and accessible name of the button that opens the list
+  Length width = Grow();          // box width
+  float minWidth = 0;             // lower bound of the width
+  Edges margin;                   // outer space
+  bool focus = false;             // ask for the keyboard focus when the input first appears
+};
+
 // A text input with a drop-down of `choices`; any other text may be typed. Reports changed when
-// the text changed, by typing or by choosing.
+// the text changed, by typing or by choosing; submitted on Enter in the input. Down in the input
+// or a click on the button opens the list.
 Response Combobox(Context& cx, std::string& text, std::span<const std::string> choices,
-                  const TextInputOptions& options = {});
+                  const ComboboxOptions& options = {});
+
+// How a token field's typed text is cut: the finished tokens (trimmed; blank ones left out) and
+// the text still being typed.
+struct TokenSplit {
+  std::vector<std::string> tokens;
+  std::string rest;
+};
 
 struct TokenFieldOptions {
   Key key;                       // id key
   std::string_view label;        // accessible name of the text input
   std::string_view placeholder;  // shown while the input is empty
+  std::string_view removeLabel;  // tooltip of a token's "×"; its accessible name adds the token
+  // Cuts the text at every edit (`ended` false) and on Enter (`ended` true: all of it is done).
+  // Without one, the whole text trimmed of ASCII white space becomes a token on Enter.
+  std::function<TokenSplit(std::string_view text, bool ended)> split;
   Length width = Grow();         // box width
   Edges margin;                  // outer space
 };
 
-// Tokens bound to `tokens`, each with a remove "×", followed by a text input. Enter, a comma or
-// choosing a suggestion adds the trimmed text; blank and duplicate tokens are ignored.
-// Reports changed when `tokens` changed.
+// Tokens bound to `tokens`, each with a remove "×", followed by a text input. Tokens come from
+// the input as `split` cuts them, or by choosing a suggestion (Down in the input goes into the
+// list). A token equal to one held apart from letter case is not added again. Backspace in the
+// empty input removes the last token. Tokens that do not fit give way to a "+N" chip, oldest
+// first. Reports changed when `tokens` changed.
 Response TokenField(Context& cx, std::vector<std::string>& tokens,
                     std::span<const std::string> suggestions, const TokenFieldOptions& options = {});
 
@@ -226,7 +251,8 @@ struct GridOptions {
 
 // A virtualised grid scrolling vertically: only the rows in view are built; `cell(index)` builds
 // the content of a cell, inside a box that has the cell's size and an id keyed by the index.
-// The scroll position and the last geometry live in `state`.
+// The scroll position and the last geometry live in `state`. Arrow keys move the focus from cell
+// to cell, scrolling the row they reach into view.
 void GridView(Context& cx, GridState& state, const GridOptions& options,
               const std::function<void(int index)>& cell);
 

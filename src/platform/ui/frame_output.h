@@ -42,7 +42,7 @@ struct HostedWidget {
   bool setText = false;     // true: replace the widget's text with `text`
   std::string placeholder;  // shown while empty
   std::string label;        // accessible name
-  bool focus = false;       // true once, when the view asks for the keyboard focus
+  bool focus = false;       // true once, when the toolkit moves the keyboard focus to it
   float fontSize = 14;
   // Web view.
   std::shared_ptr<WebView> webView;
@@ -85,6 +85,16 @@ struct Tooltip {
   Rect anchor;  // the hovered element's rectangle
 };
 
+// Where the keyboard focus is. The toolkit decides the order (Tab, arrows); the backend follows:
+// when `moved`, it gives the native keyboard focus to the hosted widget (HostedWidget::focus is
+// set too) or, for a drawn element, to the drawing area or the element's stand-in.
+struct FocusOutput {
+  Id id = 0;             // the focused element, drawn or hosted; 0: none
+  bool drawn = false;    // the focused element is drawn by the toolkit (not a hosted widget)
+  bool visible = false;  // the keyboard moved it: the toolkit draws the ring
+  bool moved = false;    // the toolkit moved it in this frame
+};
+
 struct FrameOutput {
   DrawList drawList;
   std::vector<HostedWidget> hosted;
@@ -93,6 +103,7 @@ struct FrameOutput {
   std::vector<WindowRequest> windowRequests;
   Cursor cursor = Cursor::Default;
   std::optional<Tooltip> tooltip;
+  FocusOutput focus;
   // Build another frame soon (after this one is shown) even without new input: state changed
   // during this frame that the next one must show.
   bool needsAnotherFrame = false;

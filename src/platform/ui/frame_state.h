@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/context.h"
@@ -66,6 +67,7 @@ struct Node {
   GridState* grid = nullptr;
   // Cells of a grid share a row's width whatever their content.
   bool ignoreContentWidth = false;
+  int gridCell = -1;  // a grid's cell: its index
   // Hosted widget: index into the frame's output list.
   int hosted = -1;
   // Overlay roots: where the layer goes and whether it hides hosted widgets beneath it.
@@ -97,6 +99,30 @@ struct Hit {
   int layer = 0;
   Cursor cursor = Cursor::Default;
   TextRef tooltip;  // in the hit list's own text store
+};
+
+// A focusable element of a frame, in reading order (the order the elements were built, the
+// window before its popups).
+struct FocusEntry {
+  Id id = 0;
+  int layer = 0;
+  Rect rect;
+  Rect visible;
+  bool hosted = false;     // a native widget takes the keyboard itself
+  bool pressable = false;  // Enter and Space click it
+  Id scroll = 0;           // the nearest scrolling ancestor
+  Id group = 0;            // the nearest arrow-key group: a container with `arrows`, or a grid
+  Arrows arrows = Arrows::None;
+  bool grid = false;       // the group is a grid view: arrows move by cells and rows
+  bool nested = false;     // inside another focusable element of its group (a card's buttons)
+  int cell = -1;           // grid cell index
+  int columns = 1;         // grid columns
+};
+
+// A key of the frame's input; views take what the toolkit left.
+struct KeyEntry {
+  KeyPressed event;
+  bool taken = false;
 };
 
 struct PreviousElement {
@@ -151,6 +177,7 @@ struct FrameState {
   int lastNode = -1;
   FrameOutput* output = nullptr;
   std::vector<ElementRecord> records;
+  std::string recordNames;  // names of pressables made of the texts inside them
 
   // --- The previous frame ---
   IdTable<PreviousElement> previous;
@@ -174,10 +201,21 @@ struct FrameState {
   std::vector<Id> doubleClicked;
   std::vector<Point> presses;
   std::vector<std::pair<Id, float>> wheel;
-  std::vector<KeyCode> keys;
+  std::vector<KeyEntry> keys;
   std::vector<TextEdited> edits;
   std::vector<Id> submits;
   std::vector<TextFocusChanged> focusChanges;
+
+  // --- Keyboard focus (focus.cpp) ---
+  Id focused = 0;             // retained: the element holding the keyboard focus
+  bool focusVisible = false;  // the keyboard moved it last: the ring shows
+  bool focusMoved = false;    // moved by the toolkit in this frame: the backend follows
+  int focusIndex = -1;        // its place in the order, where Tab goes on if it vanished
+  std::pair<Id, int> gridFocus{0, -1};  // a grid must show this cell and focus its element
+  int modalLayer = 0;         // the highest layer with a click-catcher: Tab stays above it
+  int currentModalLayer = 0;
+  std::vector<FocusEntry> previousFocus;
+  std::vector<FocusEntry> currentFocus;
 
   // --- Retained between frames ---
   std::unordered_map<std::uint64_t, StateEntry> states;
@@ -202,7 +240,11 @@ struct FrameState {
   const TextEdited* EditFor(Id id) const;
   bool SubmittedFor(Id id) const;
   std::optional<bool> FocusFor(Id id) const;
-  bool KeyPressed(KeyCode key) const;
+  // Takes a key press of this frame that neither the toolkit nor an element took yet; `from`
+  // limits it to keys a hosted widget passed on.
+  bool TakeKey(KeyCode key, std::optional<Id> from = std::nullopt);
+  // Moves the keyboard focus to `id` (drawn or hosted); the backend follows.
+  void RequestFocus(Id id);
   // Opens a popup layer: a root drawn over the window at `anchor` (below it, flipped above when
   // it does not fit). With fullWindow, the layer covers the whole window (a click-catcher).
   void OpenOverlay(const Style& style, Rect anchor, bool fullWindow, Interaction interaction);
@@ -214,5 +256,10 @@ struct FrameState {
 // The phases after the view has built the tree (layout.cpp, paint.cpp).
 void LayoutFrame(FrameState& state);
 void PaintFrame(FrameState& state, FrameOutput& output);
+
+// Keyboard focus (focus.cpp): a key replayed against the previous frame's focus order, and the
+// focus settled against the order painting collected.
+void ReplayKey(FrameState& state, const KeyPressed& key);
+void SettleFocus(FrameState& state, FrameOutput& output);
 
 }  // namespace ui

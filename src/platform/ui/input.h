@@ -43,11 +43,28 @@ struct WheelScrolled {
   Point delta;
 };
 
-enum class KeyCode : std::uint8_t { Other, Escape, Enter, Tab, Up, Down, Left, Right };
+enum class KeyCode : std::uint8_t {
+  Other, Escape, Enter, Space, Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, Backspace
+};
 
-// A key pressed while the drawing area (not a hosted widget) has the keyboard focus.
+// A key pressed while the drawing area (or an element's accessible stand-in) has the keyboard
+// focus, or one a hosted widget passes on: a text input passes Tab, Escape, Up, Down and
+// Backspace while it is empty; a web view passes the Tab that leaves it.
 struct KeyPressed {
   KeyCode key = KeyCode::Other;
+  bool shift = false;
+  Id from = 0;  // the hosted widget that passed it on; 0: the drawing area
+};
+
+// The platform moved the keyboard focus to a drawn element's stand-in (an assistive
+// technology, or a click the backend routed there).
+struct ElementFocused {
+  Id id = 0;
+};
+
+// An assistive technology asked an element for its default action: it is clicked.
+struct ElementActivated {
+  Id id = 0;
 };
 
 // A hosted text input's text changed by the user (typing, paste, IME commit): the full new text.
@@ -61,7 +78,7 @@ struct TextSubmitted {
   Id id = 0;
 };
 
-// A hosted text input gained or lost the keyboard focus.
+// A hosted widget (text input or web view) gained or lost the keyboard focus.
 struct TextFocusChanged {
   Id id = 0;
   bool focused = false;
@@ -76,7 +93,7 @@ struct DialogAnswered {
 };
 
 using InputEvent = std::variant<PointerMoved, PointerLeft, PointerPressed, PointerReleased,
-                                WheelScrolled, KeyPressed, TextEdited, TextSubmitted,
-                                TextFocusChanged, DialogAnswered>;
+                                WheelScrolled, KeyPressed, ElementFocused, ElementActivated,
+                                TextEdited, TextSubmitted, TextFocusChanged, DialogAnswered>;
 
 }  // namespace ui

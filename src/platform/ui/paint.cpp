@@ -25,12 +25,23 @@ bool usesCurrentColor(const SvgImage& image) {
   return image.Source().find("currentColor") != std::string_view::npos;
 }
 
+// What the focus order needs to know of an element's ancestors.
+struct FocusScope {
+  Id scroll = 0;
+  Id group = 0;
+  Arrows arrows = Arrows::None;
+  bool grid = false;
+  int columns = 1;
+  int cell = -1;
+  bool insideFocusable = false;
+};
+
 struct Painter {
   FrameState& state;
   FrameOutput& output;
   DrawList& list;
 
-  void paint(int index, Color inherited) {
+  void paint(int index, Color inherited, FocusScope scope = {}) {
     Node& node = state.nodes[index];
     const Style& style = node.style;
     Color color = style.textColor.value_or(inherited);
@@ -39,6 +50,7 @@ struct Painter {
     *state.current.Insert(node.id).first = {node.rect, node.visible, node.layer};
     record(node, color);
     if (visible || (node.parent == -1 && node.layer > 0)) hit(node);
+    FocusScope inner = focus(node, visible, scope);
 
     if (visible) {
       if (style.background.a > 0) list.Add(FillRect{node.rect, style.radius, style.background});
@@ -54,7 +66,10 @@ struct Painter {
       widget.clip = node.visible;
       widget.visible = visible;
     }
-    if (node.firstChild < 0) return;
+    if (node.firstChild < 0) {
+      if (visible) focusRing(node);
+      return;
+    }
     bool clips = style.clip || node.scrollOffset != nullptr;
     if (clips) {
       Rect inner{node.rect.x + style.borderWidth.left, node.rect.y + style.borderWidth.top,
@@ -62,9 +77,56 @@ struct Painter {
                  node.rect.height - style.borderWidth.Vertical()};
       list.Add(PushClip{inner, style.radius});
     }
-    for (int child = node.firstChild; child >= 0; child = state.nodes[child].next) paint(child, color);
+    for (int child = node.firstChild; child >= 0; child = state.nodes[child].next) paint(child, color, inner);
     if (node.scrollOffset != nullptr) scrollbar(node);
     if (clips) list.Add(PopClip{});
+    if (visible) focusRing(node);
+  }
+
+  // Adds the element to the focus order when it can take the focus, and returns what its
+  // children inherit.
+  FocusScope focus(const Node& node, bool visible, FocusScope scope) {
+    if (node.parent == -1 && node.layer > 0 && node.overlayFullWindow) {
+      state.currentModalLayer = std::max(state.currentModalLayer, node.layer);
+    }
+    bool pressable = node.interaction == Interaction::Pressable && !node.style.noFocus;
+    bool focusable = visible && (pressable || node.hosted >= 0);
+    if (node.gridCell >= 0) scope.cell = node.gridCell;
+    if (focusable) {
+      state.currentFocus.push_back({.id = node.id,
+                                    .layer = node.layer,
+                                    .rect = node.rect,
+                                    .visible = node.visible,
+                                    .hosted = node.hosted >= 0,
+                                    .pressable = pressable,
+                                    .scroll = scope.scroll,
+                                    .group = scope.group,
+                                    .arrows = scope.arrows,
+                                    .grid = scope.grid,
+                                    .nested = scope.insideFocusable,
+                                    .cell = scope.cell,
+                                    .columns = scope.columns});
+      scope.insideFocusable = true;
+    }
+    if (node.scrollOffset != nullptr) scope.scroll = node.id;
+    if (node.style.arrows != Arrows::None || node.grid != nullptr) {
+      scope.group = node.id;
+      scope.arrows = node.style.arrows;
+      scope.grid = node.grid != nullptr;
+      scope.columns = node.grid != nullptr ? std::max(1, node.grid->columns) : 1;
+      scope.insideFocusable = false;
+    }
+    return scope;
+  }
+
+  // The keyboard's focus ring, in the theme's focus colour, only after keyboard use (hosted
+  // widgets draw their own).
+  void focusRing(const Node& node) {
+    if (!state.focusVisible || node.id != state.focused || node.hosted >= 0) return;
+    const Theme& theme = state.theme;
+    float width = theme.focusRingWidth > 0 ? theme.focusRingWidth : 2;
+    Corners radius = node.style.radius;
+    list.Add(StrokeBorder{node.rect, radius, Edges(width), theme.focus, std::nullopt});
   }
 
   void content(const Node& node, Color color) {
@@ -180,11 +242,44 @@ const Hit* innermost(const std::vector<Hit>& hits, Point p, std::uint8_t flags) 
   return nullptr;
 }
 
+// Names the records: a pressable without a label is named by the texts inside it (not those of
+// the buttons nested in it), as a button is named by its caption.
+void nameRecords(FrameState& state) {
+  std::vector<ElementRecord>& records = state.records;
+  std::string& names = state.recordNames;
+  names.clear();
+  std::vector<std::pair<std::size_t, std::size_t>> spans(records.size(), {0, 0});
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    ElementRecord& record = records[index];
+    record.name = !record.label.empty() ? record.label : record.text;
+    if (!record.pressable || !record.name.empty()) continue;
+    std::size_t start = names.size();
+    int nested = -1;  // depth of a pressable inside it: its texts name that one, not this
+    for (std::size_t inner = index + 1; inner < records.size() && records[inner].depth > record.depth &&
+                                        records[inner].layer == record.layer;
+         ++inner) {
+      if (nested >= 0 && records[inner].depth > nested) continue;
+      nested = records[inner].pressable ? records[inner].depth : -1;
+      if (records[inner].kind != ElementKind::Text || records[inner].text.empty()) continue;
+      if (names.size() > start) names += ' ';
+      names += records[inner].text;
+    }
+    spans[index] = {start, names.size() - start};
+  }
+  // Views into the names only now: appending may have moved them.
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    if (spans[index].second > 0) {
+      records[index].name = std::string_view(names).substr(spans[index].first, spans[index].second);
+    }
+  }
+}
+
 }  // namespace
 
 void PaintFrame(FrameState& state, FrameOutput& output) {
   Painter painter{state, output, output.drawList};
   for (int root : state.roots) painter.paint(root, state.theme.text);
+  nameRecords(state);
 
   // A popup list hides the native widgets it overlaps: they would otherwise draw over it.
   for (int root : state.roots) {

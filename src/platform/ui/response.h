@@ -16,6 +16,9 @@
 //   value edited by the user             | changed (that frame only; the bound value already
 //                                        |   holds the new value)
 //   Enter in a text input                | submitted (that frame only)
+//   Enter or Space while it is focused   | clicked (that frame only), like a press and release
+//   keyboard focus on it (Tab, arrows,   | focused (every frame while it keeps the focus; the
+//     a press, assistive technology)     |   toolkit draws the ring after keyboard use)
 //
 // Only the innermost pressable element under the pointer takes a press: a button inside a
 // clickable card clicks the button, never the card. Press and release may arrive in one batch:
@@ -35,6 +38,7 @@ struct Response {
   bool doubleClicked = false;
   bool changed = false;
   bool submitted = false;
+  bool focused = false;
   Rect rect;  // the element's rectangle in the previous frame (empty in its first frame)
 };
 

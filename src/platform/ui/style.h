@@ -92,6 +92,10 @@ struct LinearGradient {
   }
 };
 
+// Arrow keys inside a container move the focus among its focusable elements (those not inside
+// another focusable element of it): a list, a strip of tabs, a popup's items.
+enum class Arrows : std::uint8_t { None, Vertical, Horizontal };
+
 // The pointer shape over an element.
 enum class Cursor : std::uint8_t { Default, Pointer, Text, ResizeHorizontal, ResizeVertical };
 
@@ -122,6 +126,8 @@ struct Style {
   std::optional<Color> textColor;              // text and icon colour for all descendants
   bool windowDrag = false;                     // press-drag moves the window; double-click maximises
   Cursor cursor = Cursor::Default;             // pointer shape while hovered
+  bool noFocus = false;                        // a pressable that Tab passes by (click-catchers)
+  Arrows arrows = Arrows::None;                // arrow keys move the focus among the children
 };
 
 }  // namespace ui

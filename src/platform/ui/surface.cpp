@@ -40,6 +40,9 @@ void resetFrame(FrameState& state, FrameOutput& output) {
   state.presses.clear();
   state.wheel.clear();
   state.keys.clear();
+  state.focusMoved = false;
+  state.currentFocus.clear();
+  state.currentModalLayer = 0;
   state.edits.clear();
   state.submits.clear();
   state.focusChanges.clear();
@@ -50,6 +53,7 @@ void resetFrame(FrameState& state, FrameOutput& output) {
   output.windowRequests.clear();
   output.cursor = Cursor::Default;
   output.tooltip.reset();
+  output.focus = {};
   output.needsAnotherFrame = false;
 }
 
@@ -90,6 +94,14 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
       const Hit* target =
           hitAt(state.previousHits, pressed->position, Hit::kPressable | Hit::kWindowDrag);
       state.active = target != nullptr ? target->id : 0;
+      // The pointer hides the focus ring; a pressed focusable element takes the focus, as GTK's
+      // buttons do, so the keyboard goes on from there.
+      state.focusVisible = false;
+      if (target != nullptr && (target->flags & Hit::kPressable)) {
+        for (const FocusEntry& entry : state.previousFocus) {
+          if (entry.id == target->id && !entry.hosted) state.RequestFocus(entry.id);
+        }
+      }
       activeIsDrag = target != nullptr && (target->flags & Hit::kWindowDrag) &&
                      !(target->flags & Hit::kPressable);
       if (target != nullptr && pressed->clickCount >= 2) {
@@ -120,13 +132,22 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
         state.wheel.emplace_back(target->id, wheel->delta.y);
       }
     } else if (const auto* key = std::get_if<KeyPressed>(&event)) {
-      state.keys.push_back(key->key);
+      ReplayKey(state, *key);
+    } else if (const auto* focused = std::get_if<ElementFocused>(&event)) {
+      state.focused = focused->id;
+    } else if (const auto* activated = std::get_if<ElementActivated>(&event)) {
+      state.clicked.push_back(activated->id);
     } else if (const auto* edit = std::get_if<TextEdited>(&event)) {
       state.edits.push_back(*edit);
     } else if (const auto* submit = std::get_if<TextSubmitted>(&event)) {
       state.submits.push_back(submit->id);
     } else if (const auto* focus = std::get_if<TextFocusChanged>(&event)) {
       state.focusChanges.push_back(*focus);
+      if (focus->focused) {
+        state.focused = focus->id;
+      } else if (state.focused == focus->id) {
+        state.focused = 0;
+      }
     } else if (const auto* answer = std::get_if<DialogAnswered>(&event)) {
       auto track = state.dialogTracks.find(answer->id);
       // An answer to a dialog the view no longer asks for, or to an older showing, is stale.
@@ -138,7 +159,8 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
   // Views react to these while they build, after parts of the frame are already built: the
   // next frame shows the whole result.
   if (!state.clicked.empty() || !state.doubleClicked.empty() || !state.edits.empty() ||
-      !state.submits.empty() || !state.wheel.empty() || !state.presses.empty()) {
+      !state.submits.empty() || !state.wheel.empty() || !state.presses.empty() ||
+      !state.keys.empty() || !state.focusChanges.empty()) {
     state.frameRequested = true;
   }
   for (const InputEvent& event : events) {
@@ -235,6 +257,7 @@ const FrameOutput& Surface::Frame(Size size, float scale, std::span<const InputE
 
   LayoutFrame(state);
   PaintFrame(state, output);
+  SettleFocus(state, output);
   std::swap(state.previous, state.current);
   state.current.Clear();
   std::swap(state.previousHits, state.currentHits);

@@ -35,6 +35,8 @@ struct ElementRecord {
   std::string_view text;     // Text: its text; Hosted text input: its text
   std::string_view label;    // accessible name, else tooltip; Hosted: label or placeholder
   std::string_view tooltip;
+  std::string_view name;     // what assistive technology reads: the label, else for pressables
+                             //   the texts inside them, else the text
 };
 
 class Surface {

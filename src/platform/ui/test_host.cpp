@@ -13,7 +13,8 @@ constexpr int kDragSteps = 4;
 
 TestHost::Element toElement(const ElementRecord& record) {
   return {record.id,          record.kind,      record.rect,         record.background,
-          record.borderColor, record.textColor, std::string(record.text), std::string(record.label)};
+          record.borderColor, record.textColor, std::string(record.text), std::string(record.label),
+          std::string(record.name)};
 }
 
 const char* kindName(ElementKind kind) {
@@ -52,7 +53,7 @@ int TestHost::Settle(int limit) {
   do {
     Frame();
     ++frames;
-  } while (surface_.LastOutput().needsAnotherFrame && frames < limit);
+  } while ((surface_.LastOutput().needsAnotherFrame || !queued_.empty()) && frames < limit);
   return frames;
 }
 
@@ -64,7 +65,19 @@ void TestHost::absorb(const FrameOutput& output) {
     auto [entry, created] = inputTexts_.try_emplace(widget.id, widget.text);
     if (widget.setText) entry->second = widget.text;
   }
+  // The fake widgets follow the toolkit's focus and report it back, as the backend's do.
+  for (const HostedWidget& widget : output.hosted) {
+    if (!widget.focus || widget.kind != HostedKind::TextInput || widget.id == focusedInput_) continue;
+    if (focusedInput_ != 0) queued_.push_back(TextFocusChanged{focusedInput_, false});
+    focusedInput_ = widget.id;
+    queued_.push_back(TextFocusChanged{widget.id, true});
+  }
+  if (output.focus.moved && output.focus.drawn && focusedInput_ != 0) {
+    queued_.push_back(TextFocusChanged{focusedInput_, false});
+    focusedInput_ = 0;
+  }
   for (const HostedRelease& release : output.released) {
+    if (release.id == focusedInput_) focusedInput_ = 0;
     inputTexts_.erase(release.id);
     released_.push_back(release);
   }
@@ -80,7 +93,58 @@ void TestHost::Release(Point position, MouseButton button) {
   queued_.push_back(PointerReleased{position, button});
 }
 void TestHost::Wheel(Point position, float deltaY) { queued_.push_back(WheelScrolled{position, {0, deltaY}}); }
-void TestHost::Key(KeyCode key) { queued_.push_back(KeyPressed{key}); }
+void TestHost::Key(KeyCode key, bool shift) { queued_.push_back(KeyPressed{key, shift}); }
+
+void TestHost::PressKey(KeyCode key, bool shift) {
+  if (focusedInput_ == 0) {
+    Key(key, shift);
+    Settle();
+    return;
+  }
+  std::string& held = inputTexts_[focusedInput_];
+  switch (key) {
+    case KeyCode::Enter:
+      queued_.push_back(TextSubmitted{focusedInput_});
+      break;
+    case KeyCode::Space:
+      held += ' ';
+      queued_.push_back(TextEdited{focusedInput_, held});
+      break;
+    case KeyCode::Backspace:
+      if (held.empty()) {
+        queued_.push_back(KeyPressed{key, shift, focusedInput_});
+        break;
+      }
+      // Drop the last UTF-8 character: its continuation bytes, then its lead byte.
+      while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xc0) == 0x80) held.pop_back();
+      if (!held.empty()) held.pop_back();
+      queued_.push_back(TextEdited{focusedInput_, held});
+      break;
+    case KeyCode::Tab:
+    case KeyCode::Escape:
+    case KeyCode::Up:
+    case KeyCode::Down:
+      queued_.push_back(KeyPressed{key, shift, focusedInput_});
+      break;
+    default:
+      break;  // the native input keeps it (cursor keys)
+  }
+  Settle();
+}
+
+bool TestHost::TypeIntoFocus(std::string_view text) {
+  if (focusedInput_ == 0) return false;
+  std::string& held = inputTexts_[focusedInput_];
+  held += text;
+  queued_.push_back(TextEdited{focusedInput_, held});
+  Settle();
+  return true;
+}
+
+std::optional<TestHost::Element> TestHost::Focused() const {
+  Id id = Output().focus.id;
+  return id != 0 ? FindById(id) : std::nullopt;
+}
 void TestHost::Queue(InputEvent event) { queued_.push_back(std::move(event)); }
 
 void TestHost::Click(Point position) {
@@ -167,6 +231,12 @@ bool TestHost::Enter(std::string_view input) {
 bool TestHost::Focus(std::string_view input, bool focused) {
   const HostedWidget* widget = findInput(input);
   if (widget == nullptr) return false;
+  // The user clicked into it (or out): the fake widget holds the keyboard.
+  if (focused) {
+    focusedInput_ = widget->id;
+  } else if (focusedInput_ == widget->id) {
+    focusedInput_ = 0;
+  }
   queued_.push_back(TextFocusChanged{widget->id, focused});
   Settle();
   return true;

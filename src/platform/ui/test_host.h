@@ -29,6 +29,7 @@ class TestHost {
     Color textColor;
     std::string text;
     std::string label;
+    std::string name;  // the accessible name (label, or a button's caption)
   };
 
   explicit TestHost(Surface::View view, Size size = {1200, 800}, bool dark = false);
@@ -49,7 +50,7 @@ class TestHost {
   void Press(Point position, MouseButton button = MouseButton::Primary, int clickCount = 1);
   void Release(Point position, MouseButton button = MouseButton::Primary);
   void Wheel(Point position, float deltaY);
-  void Key(KeyCode key);
+  void Key(KeyCode key, bool shift = false);
   void Queue(InputEvent event);
 
   // Move, press and release at `position`, then settle.
@@ -61,6 +62,15 @@ class TestHost {
   bool Click(std::string_view text);
   // Move the pointer over the centre of that element and settle.
   bool Hover(std::string_view text);
+
+  // The keyboard, as a user meets it: the key goes where the focus is. A focused text input
+  // takes Enter (submitted), Space and Backspace (editing; Backspace in an empty input is passed
+  // on) and passes Tab, Escape, Up and Down on; anything else reaches the toolkit. Settles.
+  void PressKey(KeyCode key, bool shift = false);
+  // Types into the focused text input; false when no text input has the focus.
+  bool TypeIntoFocus(std::string_view text);
+  // The element holding the keyboard focus in the last frame.
+  std::optional<Element> Focused() const;
 
   // Hosted text inputs, found by accessible label or placeholder.
   // Type appends to the input's text (as a user would) and reports the edit; SetText replaces
@@ -106,6 +116,7 @@ class TestHost {
   bool dark_ = false;
   std::vector<InputEvent> queued_;
   std::map<Id, std::string> inputTexts_;
+  Id focusedInput_ = 0;  // the fake text input holding the keyboard focus
   std::vector<WindowRequest> windowRequests_;
   std::vector<HostedRelease> released_;
   std::vector<std::string> errors_;
