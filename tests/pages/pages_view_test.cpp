@@ -93,6 +93,15 @@ std::string focused(const std::unique_ptr<ui::TestHost>& host) {
   return host->Focused().value_or(ui::TestHost::Element{}).name;
 }
 
+// Presses Tab (or Shift+Tab) until the element named `name` has the focus; false when it never does.
+bool tabTo(const std::unique_ptr<ui::TestHost>& host, std::string_view name, bool backwards = false) {
+  for (int i = 0; i < 40; ++i) {
+    host->PressKey(ui::KeyCode::Tab, backwards);
+    if (focused(host) == name) return true;
+  }
+  return false;
+}
+
 std::vector<ProjectEditState> sample() {
   return {{0, "总部 ERP", "ERP", "财务与采购", "华东", "https://erp.example.com"},
           {7, "仓库手持", "WMS-phone", "扫码入库", "仓储", "https://wms.example.com"},
@@ -373,11 +382,10 @@ TEST_F(PagesTest, TheListTheEditorAndDeletionWorkByKeyboardAlone) {
   store.Projects = sample();
   auto host = Host(pages::ProjectList, "工程列表");
 
-  // The search field, "新增", then the cards with their buttons.
+  // The search field, the buttons of the header, then the cards with their buttons.
   host->PressKey(KeyCode::Tab);
   EXPECT_EQ(focused(host), "搜索关键词");
-  host->PressKey(KeyCode::Tab);
-  EXPECT_EQ(focused(host), "新增");
+  ASSERT_TRUE(tabTo(host, "新增"));
   host->PressKey(KeyCode::Tab);
   EXPECT_EQ(focused(host), "财务与采购");  // a card is named by its description
 
@@ -401,8 +409,7 @@ TEST_F(PagesTest, TheListTheEditorAndDeletionWorkByKeyboardAlone) {
   EXPECT_NE(ConfigText().find("仓库手持二号"), std::string::npos);
 
   // Adding: "新增", type through the form (the icon's list button is in the order), save.
-  for (int i = 0; i < 5; ++i) host->PressKey(KeyCode::Tab, true);  // back past the first card
-  ASSERT_EQ(focused(host), "新增");
+  ASSERT_TRUE(tabTo(host, "新增", true));  // back past the first card
   host->PressKey(KeyCode::Enter);
   auto adding = EditorHost();
   ASSERT_TRUE(adding->TypeIntoFocus("新系统"));

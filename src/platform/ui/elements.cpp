@@ -703,7 +703,10 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
     if (cell >= count) {
       state.gridFocus = {0, -1};
     } else {
-      float top = options.padding.top + static_cast<float>(cell / columns) * rowPitch;
+      auto band = std::find_if(bands.begin(), bands.end(), [&](const Band& b) {
+        return b.cells > 0 && cell >= b.first && cell < b.first + b.cells;
+      });
+      float top = band != bands.end() ? band->top : 0;
       float bottom = top + options.cellHeight;
       if (top < grid.scrollOffset) grid.scrollOffset = top;
       if (bottom > grid.scrollOffset + viewportHeight) grid.scrollOffset = bottom - viewportHeight;
