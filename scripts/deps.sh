@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   librsvg2-bin zstd python3
+  # signing test catalogues (scripts/sign-catalogue.sh)
+  openssl
   # fonts: Chinese text with a bold face
   fonts-noto-cjk
   # the icon library comes from npm

@@ -321,7 +321,12 @@ TEST_F(PagesTest, CatalogueProjectsShowUnderTheirGroupsOpenButNeverReachTheFile)
   EXPECT_EQ(state->ProjectEdit.ID, 10);
   ASSERT_TRUE(EditorHost()->Click("保存"));
   EXPECT_EQ(ConfigText().find(R"("name":"公司)"), std::string::npos);
-  EXPECT_EQ(store.AllProjects().size(), 2u + 3u + 1u);
+  // Link routing sees the catalogue first, and the shadowed project of the user's not at all.
+  auto every = store.AllProjects();
+  ASSERT_EQ(every.size(), 2u + 3u + 1u);
+  EXPECT_EQ(every[0].Name, "公司 ERP");
+  EXPECT_EQ(every[2].Name, "总部 ERP");
+  EXPECT_TRUE(std::none_of(every.begin(), every.end(), [](const auto& p) { return p.Name == "我的 ERP 副本"; }));
 }
 
 TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {

@@ -34,14 +34,14 @@ void startExport(const appstate::App& app, const std::shared_ptr<appstate::Nativ
     auto text = appstate::EncodeProjects(projects);
     lumeno::Result<void> written =
         text ? lumeno::ReplaceFileContent(*path, *text, 0644) : lumeno::Unexpected(text.error());
-    if (!written) notify(app, *state, "导出失败", written.error().message);
+    if (!written) notify(app, *state, "导出失败", fmt::format("无法写入 {}：{}", *path, written.error().message));
   });
 }
 
 void readImport(const appstate::App& app, appstate::NativeState& state, const std::string& path) {
   auto text = lumeno::ReadWholeFile(path);
   if (!text) {
-    notify(app, state, "导入失败", text.error().message);
+    notify(app, state, "导入失败", fmt::format("无法读取 {}：{}", path, text.error().message));
     return;
   }
   auto document = appstate::DecodeProjects(*text);

@@ -88,13 +88,13 @@ void card(ui::Context& cx, const appstate::App& app,
   if (clicked.clicked) cx.Defer([app, project] { openProject(app, project); });
 }
 
-// The grid's cells in order and its sections: the catalogue's groups in the order the feed
+// The grid's sections and the catalogue's cells: its groups in the order the feed
 // first names them, then the user's own projects ("我的项目") when there is a catalogue at all.
 struct Listing {
-  std::vector<const appstate::ProjectEditState*> cells;
+  // The catalogue's cells; the user's own shown projects follow them.
+  std::vector<const appstate::ProjectEditState*> managed;
   std::vector<int> sections;
   std::vector<std::string> titles;
-  std::size_t managed = 0;  // the first `managed` cells are the catalogue's
 };
 
 Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn,
@@ -110,17 +110,14 @@ Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn
       int count = 0;
       for (std::size_t index : shownManaged) {
         if (store.Catalogue[index].Group != group) continue;
-        result.cells.push_back(&store.Catalogue[index]);
+        result.managed.push_back(&store.Catalogue[index]);
         ++count;
       }
       result.sections.push_back(count);
     }
-    result.managed = result.cells.size();
     result.titles.push_back("我的项目");
     result.sections.push_back(static_cast<int>(shownOwn.size()));
   }
-  result.cells.reserve(result.cells.size() + shownOwn.size());
-  for (std::size_t index : shownOwn) result.cells.push_back(&store.Projects[index]);
   return result;
 }
 
@@ -164,7 +161,7 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                          }
                        });
                ui::GridView(cx, state->ProjectGridState,
-                            {.count = static_cast<int>(listed.cells.size()),
+                            {.count = static_cast<int>(listed.managed.size() + shown.size()),
                              .minCellWidth = 160,
                              .cellHeight = 260,
                              .rowGap = 12,
@@ -178,8 +175,10 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                                    ui::Text(cx, listed.titles[section], {.bold = true, .color = theme.mutedText});
                                  }},
                             [&](int index) {
-                              const auto& project = *listed.cells[index];
-                              bool managed = static_cast<std::size_t>(index) < listed.managed;
+                              auto cell = static_cast<std::size_t>(index);
+                              bool managed = cell < listed.managed.size();
+                              const auto& project = managed ? *listed.managed[cell]
+                                                            : projects[shown[cell - listed.managed.size()]];
                               ui::IdScope scope(cx, static_cast<long long>(project.ID));
                               card(cx, app, state, project, managed);
                             });
