@@ -35,7 +35,7 @@ void app::tabBar(ui::Context& cx) {
                .align = ui::Align::End, .windowDrag = true},
           [&] {
             if (ui::Pressable(cx, {.key = "sidebar-toggle", .padding = 4, .margin = {0, 4, 2, 0}, .radius = 6,
-                                   .label = "侧边栏"},
+                                   .tooltip = "侧边栏", .label = "侧边栏"},
                               [&] { iconOf(cx, icons, "menu", kIconSize); })
                     .clicked) {
               cx.Defer([this] {
@@ -108,6 +108,7 @@ void app::tabBar(ui::Context& cx) {
               auto buttonStyle = [&](const ui::Response& response) {
                 return ui::Style{.padding = padding, .margin = {0, 0, 2, 0}, .radius = 6,
                                  .background = response.hovered ? theme.hoverSurface : chrome,
+                                 .tooltip = label,
                                  .label = label,
                                  .textColor = dangerOnHover && response.hovered ? std::optional(theme.danger)
                                                                                 : std::nullopt};

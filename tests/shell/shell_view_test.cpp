@@ -27,7 +27,14 @@ TEST_F(ShellTest, FirstStartShowsTheDefaultsAndAnEmptyPageArea) {
   EXPECT_TRUE(host->Find("Lumeno 工具箱  v0.1.5"));
   EXPECT_TRUE(host->Find("项目管理"));
   EXPECT_TRUE(host->Find("其他"));
-  for (const char* button : {"侧边栏", "最小化", "最大化", "关闭"}) EXPECT_TRUE(host->Find(button)) << button;
+  for (const char* button : {"侧边栏", "最小化", "最大化", "关闭"}) {
+    ASSERT_TRUE(host->Find(button)) << button;
+    host->Hover(button);  // icon buttons say what they do
+    ASSERT_TRUE(host->Output().tooltip) << button;
+    EXPECT_EQ(host->Output().tooltip->text, button);
+  }
+  host->Leave();
+  host->Settle();
   EXPECT_FALSE(host->Find("关闭标签"));
   // Nothing was written: the file appears with the first change.
   EXPECT_FALSE(std::filesystem::exists(configPath));

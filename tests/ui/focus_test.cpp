@@ -1,5 +1,5 @@
 // Keyboard focus: Tab order over drawn and hosted elements, activation, the ring, arrow keys in
-// lists and grids, and the scroll keys.
+// lists and grids, the scroll keys; and the scroll bar under the pointer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -191,6 +191,41 @@ TEST(Focus, ASelectIsOperatedByKeyboardAndGivesTheFocusBack) {
   EXPECT_EQ(changes, 1);
   EXPECT_FALSE(host.Find("跟随系统"));
   EXPECT_EQ(focusedLabel(host), "主题");
+}
+
+TEST(Scrollbar, TheThumbDragsAndTheTrackPagesAndTheThumbFollowsTheContent) {
+  GridState grid;
+  TestHost host(
+      [&](Context& cx) {
+        GridView(cx, grid, {.count = 400, .minCellWidth = 100, .cellHeight = 100,
+                            .style = {.width = Fill(), .height = Fill()}},
+                 [&](int) { Pressable(cx, {.width = Fill(), .height = Fill()}, [] {}); });
+      },
+      {400, 300});
+  host.Settle();
+  float maximum = grid.contentHeight - grid.viewportHeight;
+  auto thumb = [&] {
+    for (const DrawCommand& command : host.Output().drawList.Commands()) {
+      const auto* fill = std::get_if<FillRect>(&command);
+      if (fill != nullptr && fill->color == LightPalette().scrollbar) return fill->rect;
+    }
+    return Rect{};
+  };
+  Rect top = thumb();
+  ASSERT_FALSE(top.Empty());
+  EXPECT_LT(top.height, 300 * 300 / grid.contentHeight + 25);  // sized by the share in view
+
+  // A press on the track below the thumb pages down once; above it, up.
+  host.Click(Point{395, 250});
+  EXPECT_FLOAT_EQ(grid.scrollOffset, 300 * 0.9f);
+  EXPECT_GT(thumb().y, top.y);
+  host.Click(Point{395, 3});
+  EXPECT_FLOAT_EQ(grid.scrollOffset, 0);
+
+  // Dragging the thumb to the bottom of the track reaches the end; the thumb follows.
+  host.Drag(top.Centre(), {top.Centre().x, 400});
+  EXPECT_FLOAT_EQ(grid.scrollOffset, maximum);
+  EXPECT_NEAR(thumb().Bottom(), 298, 1);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ struct ScrollState {
   float viewport = 0;
 };
 
+struct ScrollbarDrag {
+  bool pressed = false;
+  bool onThumb = false;
+  float startOffset = 0;
+};
+
 struct SplitDrag {
   bool dragging = false;
   float startWidth = 0;
@@ -108,6 +114,38 @@ Response dropDownFace(Context& cx, Style base, bool open, std::string_view text,
 constexpr float kTokenPadding = 6;
 constexpr float kTokenGap = 4;
 constexpr float kTokenInputMinimum = 80;
+
+// A press on a scroll bar: on the thumb it drags it, elsewhere on the track it pages towards the
+// press once. Returns the new offset.
+float scrollbarInput(Context& cx, Id area, float offset, float content) {
+  FrameState& state = internals(cx);
+  Id track = ScrollbarId(area);
+  ScrollbarDrag& drag = cx.State<ScrollbarDrag>(track);
+  std::optional<Rect> rect = cx.PreviousRect(area);
+  std::optional<ScrollbarGeometry> bar = rect ? ScrollbarOf(*rect, content, offset) : std::nullopt;
+  bool held = state.active == track && state.pointerDown;
+  // Press and release in one batch: a click, seen only now.
+  bool clicked = std::find(state.clicked.begin(), state.clicked.end(), track) != state.clicked.end();
+  if (!bar || (!held && !(clicked && !drag.pressed))) {
+    drag.pressed = false;
+    return offset;
+  }
+  if (!drag.pressed) {
+    drag.pressed = true;
+    drag.startOffset = offset;
+    drag.onThumb = state.pressPosition.y >= bar->thumb.y && state.pressPosition.y < bar->thumb.Bottom();
+    if (!drag.onThumb) {
+      float page = std::max(1.0f, rect->height * 0.9f);
+      offset += state.pressPosition.y < bar->thumb.y ? -page : page;
+    }
+  }
+  if (drag.onThumb) {
+    offset = drag.startOffset + (state.pointer.y - state.pressPosition.y) * bar->maximum / bar->travel;
+  }
+  drag.pressed = held;
+  state.RequestFrame();
+  return std::clamp(offset, 0.0f, bar->maximum);
+}
 
 // Whether a popup list closes on a click anywhere else (selects) or leaves the window usable
 // (token field suggestions, which close on their own rules).
@@ -196,6 +234,7 @@ void BeginScrollArea(Context& cx, const Style& style) {
   FrameState& state = internals(cx);
   Node& node = state.nodes[state.open.back()];
   ScrollState& scroll = cx.State<ScrollState>(node.id);
+  scroll.offset = scrollbarInput(cx, node.id, scroll.offset, scroll.content);
   float wheel = state.WheelFor(node.id);
   if (wheel != 0) {
     scroll.offset = std::clamp(scroll.offset + wheel, 0.0f, std::max(0.0f, scroll.content - scroll.viewport));
@@ -695,7 +734,8 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   float maximum = std::max(0.0f, contentHeight - viewportHeight);
   float wheel = state.WheelFor(node.id);
   if (wheel != 0) state.RequestFrame();
-  grid.scrollOffset = std::clamp(grid.scrollOffset + wheel, 0.0f, maximum);
+  grid.scrollOffset = std::clamp(scrollbarInput(cx, node.id, grid.scrollOffset, contentHeight) + wheel,
+                                0.0f, maximum);
   grid.columns = columns;
   // An arrow key asked for a cell: its row scrolls into view and SettleFocus focuses it there.
   if (state.gridFocus.first == node.id) {

@@ -257,6 +257,17 @@ struct FrameState {
 void LayoutFrame(FrameState& state);
 void PaintFrame(FrameState& state, FrameOutput& output);
 
+// The scroll bar of a scrolling element (paint.cpp): a thumb along the right edge that shows the
+// offset, and the track strip that takes presses; none when the content fits.
+struct ScrollbarGeometry {
+  Rect track;
+  Rect thumb;
+  float travel = 0;   // how far the thumb moves from top to bottom
+  float maximum = 0;  // the largest offset
+};
+std::optional<ScrollbarGeometry> ScrollbarOf(Rect area, float content, float offset);
+Id ScrollbarId(Id area);
+
 // Keyboard focus (focus.cpp): a key replayed against the previous frame's focus order, and the
 // focus settled against the order painting collected.
 void ReplayKey(FrameState& state, const KeyPressed& key);

@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kScrollbarWidth = 6;
 constexpr float kScrollbarInset = 2;
+// The strip along the right edge that takes presses: wider than the thumb, easier to hit.
+constexpr float kScrollbarHitWidth = 12;
 
 Rect fitInside(Rect box, float aspect) {
   if (box.width <= 0 || box.height <= 0) return box;
@@ -173,15 +175,16 @@ struct Painter {
   }
 
   void scrollbar(const Node& node) {
-    float total = node.contentHeight;
-    float viewport = node.rect.height;
-    if (total <= viewport + 0.5f || viewport <= 0) return;
-    float length = std::max(24.0f, viewport * viewport / total);
-    float travel = viewport - length - 2 * kScrollbarInset;
-    float offset = *node.scrollOffset / (total - viewport);
-    Rect thumb{node.rect.Right() - kScrollbarWidth - kScrollbarInset,
-               node.rect.y + kScrollbarInset + travel * offset, kScrollbarWidth, length};
-    list.Add(FillRect{thumb, Corners(kScrollbarWidth / 2), state.theme.scrollbar});
+    std::optional<ScrollbarGeometry> bar = ScrollbarOf(node.rect, node.contentHeight, *node.scrollOffset);
+    if (!bar) return;
+    list.Add(FillRect{bar->thumb, Corners(kScrollbarWidth / 2), state.theme.scrollbar});
+    // The track takes presses (drag the thumb, page with the rest), above the content.
+    Hit track;
+    track.id = ScrollbarId(node.id);
+    track.visible = Intersect(bar->track, node.visible);
+    track.flags = Hit::kPressable;
+    track.layer = node.layer;
+    if (!track.visible.Empty()) state.currentHits.push_back(track);
   }
 
   void hit(const Node& node) {
@@ -275,6 +278,22 @@ void nameRecords(FrameState& state) {
 }
 
 }  // namespace
+
+Id ScrollbarId(Id area) { return HashKey(area, std::string_view("scrollbar")); }
+
+std::optional<ScrollbarGeometry> ScrollbarOf(Rect area, float content, float offset) {
+  float viewport = area.height;
+  if (content <= viewport + 0.5f || viewport <= 0) return std::nullopt;
+  ScrollbarGeometry bar;
+  float length = std::max(24.0f, viewport * viewport / content);
+  bar.travel = std::max(1.0f, viewport - length - 2 * kScrollbarInset);
+  bar.maximum = content - viewport;
+  float fraction = std::clamp(offset / bar.maximum, 0.0f, 1.0f);
+  bar.thumb = {area.Right() - kScrollbarWidth - kScrollbarInset, area.y + kScrollbarInset + bar.travel * fraction,
+               kScrollbarWidth, length};
+  bar.track = {area.Right() - kScrollbarHitWidth, area.y, kScrollbarHitWidth, viewport};
+  return bar;
+}
 
 void PaintFrame(FrameState& state, FrameOutput& output) {
   Painter painter{state, output, output.drawList};
