@@ -49,6 +49,7 @@ class Store {
                   const std::shared_ptr<ui::Window>& window);
   void CloseTab(std::int64_t index);
   void EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window);
+  // The origin a web view trusts; the one origin function of core/origin.h.
   static lumeno::Result<std::string> OriginFormUrl(std::string_view url);
 
   // Projects. A project of the user's whose URL a catalogue project has is shown once, as the

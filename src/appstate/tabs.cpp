@@ -1,11 +1,9 @@
 // Tabs and their page states: opening, activating and closing tabs, creating web views, and the
 // origin of a web address.
-#include <glib.h>
-
 #include <memory>
 
 #include "appstate/store.h"
-#include "core/quote.h"
+#include "core/origin.h"
 
 namespace appstate {
 
@@ -94,31 +92,6 @@ void Store::EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window) {
   window->RequestRedraw();
 }
 
-lumeno::Result<std::string> Store::OriginFormUrl(std::string_view url) {
-  std::string text(url);
-  g_autofree char* scheme = nullptr;
-  g_autofree char* host = nullptr;
-  int port = -1;
-  g_autoptr(GError) error = nullptr;
-  if (!g_uri_split(text.c_str(), G_URI_FLAGS_NONE, &scheme, nullptr, &host, &port, nullptr,
-                   nullptr, nullptr, &error)) {
-    return lumeno::Fail("parse " + lumeno::Quote(text) + ": " +
-                        (error != nullptr ? error->message : "the URL cannot be parsed"));
-  }
-  if (scheme == nullptr || host == nullptr || *scheme == '\0' || *host == '\0') {
-    return lumeno::Fail("URL 缺少协议或主机，请写完整: " + lumeno::Quote(text));
-  }
-  g_autofree char* lowerScheme = g_ascii_strdown(scheme, -1);
-  g_autofree char* lowerHost = g_ascii_strdown(host, -1);
-  std::string origin = lowerScheme;
-  origin += "://";
-  // The parser hands back an IP literal without its brackets; the origin keeps them.
-  bool ipLiteral = std::string_view(lowerHost).find(':') != std::string_view::npos;
-  if (ipLiteral) origin += '[';
-  origin += lowerHost;
-  if (ipLiteral) origin += ']';
-  if (port >= 0) origin += ":" + std::to_string(port);
-  return origin;
-}
+lumeno::Result<std::string> Store::OriginFormUrl(std::string_view url) { return lumeno::UrlOrigin(url); }
 
 }  // namespace appstate
