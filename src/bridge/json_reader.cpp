@@ -26,6 +26,7 @@ std::string phrase(const SyntaxError& error, const Limits& limits) {
     case Problem::ShortUnicodeEscape: return "short \\u escape";
     case Problem::BadUnicodeEscape: return "bad hexadecimal digit in a \\u escape";
     case Problem::TooDeep: return fmt::format("nesting is deeper than {} levels", limits.maxDepth);
+    case Problem::TooManyValues: return fmt::format("more than {} values", limits.maxValues);
     case Problem::EndInArray: return "unexpected end of text in an array";
     case Problem::ArraySeparator: return "expected ',' or ']'";
     case Problem::EndBeforeMemberName:
@@ -50,6 +51,7 @@ lumeno::Result<Value> Parse(std::string_view text, const Limits& limits) {
       .validateUtf8 = false,
       .maxDepth = limits.maxDepth,
       .maxBytes = limits.maxBytes,
+      .maxValues = limits.maxValues,
   };
   SyntaxError error;
   auto value = lumeno::json::Parse(text, options, error);

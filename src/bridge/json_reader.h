@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "core/error.h"
@@ -20,6 +21,7 @@ using lumeno::json::Value;
 struct Limits {
   std::size_t maxBytes = 16u << 20;
   std::size_t maxDepth = 128;
+  std::size_t maxValues = std::numeric_limits<std::size_t>::max();
 };
 
 // Parses one JSON text followed only by white space. Bytes of 0x80 and above inside strings are

@@ -10,68 +10,70 @@
 namespace bridge {
 namespace {
 
-// Room for several arguments at the argument size limit.
-constexpr json::Limits kMessageLimits{.maxBytes = 80u << 20, .maxDepth = 4};
+// "cancel" + two counters of at most 20 digits + separators, with room to spare.
+constexpr std::size_t kMaxHeaderBytes = 64;
+// A key is a service and an operation name.
+constexpr json::Limits kKeyLimits{.maxBytes = 256, .maxDepth = 1};
 
-const json::Value* find(const json::Value& object, std::string_view name) {
-  const json::Value* found = nullptr;
-  for (const json::Member& member : object.members) {
-    if (member.name != name) continue;
-    if (found != nullptr) return nullptr;
-    found = &member.value;
-  }
-  return found;
-}
-
-lumeno::Result<std::uint64_t> counter(const json::Value& object, std::string_view name) {
-  const json::Value* value = find(object, name);
+lumeno::Result<std::uint64_t> counter(std::string_view text, std::string_view name) {
   std::uint64_t number = 0;
-  if (value == nullptr || value->kind != json::Kind::Number)
-    return lumeno::Fail(fmt::format("member {:?} is missing or not a number", name));
-  auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
-  if (error != std::errc() || end != value->text.data() + value->text.size())
-    return lumeno::Fail(fmt::format("member {:?} is not a whole number: {}", name, value->text));
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    return lumeno::Fail(fmt::format("the {} of the message is not a whole number", name));
   return number;
-}
-
-lumeno::Result<std::string> text(const json::Value& object, std::string_view name) {
-  const json::Value* value = find(object, name);
-  if (value == nullptr || value->kind != json::Kind::String)
-    return lumeno::Fail(fmt::format("member {:?} is missing or not a string", name));
-  return value->text;
 }
 
 }  // namespace
 
-lumeno::Result<PageMessage> ParsePageMessage(std::string_view source) {
-  auto parsed = json::Parse(source, kMessageLimits);
-  if (!parsed) return lumeno::Unexpected(parsed.error());
-  const json::Value& object = *parsed;
-  if (object.kind != json::Kind::Object) return lumeno::Fail("a message must be a JSON object");
-  auto type = text(object, "type");
-  if (!type) return lumeno::Unexpected(type.error());
+lumeno::Result<MessageHeader> ParseMessageHeader(std::string_view message) {
+  std::string_view head = message.substr(0, kMaxHeaderBytes + 1);
+  std::size_t lineEnd = head.find('\n');
+  if (lineEnd == std::string_view::npos && message.size() > kMaxHeaderBytes)
+    return lumeno::Fail("the message has no header line");
+  std::string_view line = head.substr(0, lineEnd);
+  MessageHeader header;
+  if (lineEnd != std::string_view::npos) header.body = message.substr(lineEnd + 1);
 
-  if (*type == "hello") return PageMessage(HelloMessage{});
+  std::size_t firstSpace = line.find(' ');
+  std::string_view type = line.substr(0, firstSpace);
+  if (type == "hello" && firstSpace == std::string_view::npos && lineEnd == std::string_view::npos) return header;
+  if (type != "call" && type != "cancel") return lumeno::Fail("unknown message type");
+  header.type = type == "call" ? MessageType::Call : MessageType::Cancel;
+  if (header.type == MessageType::Call && lineEnd == std::string_view::npos)
+    return lumeno::Fail("the call has no key");
+  if (header.type == MessageType::Cancel && lineEnd != std::string_view::npos)
+    return lumeno::Fail("a cancellation has no body");
 
-  auto generation = counter(object, "generation");
+  std::string_view numbers = firstSpace == std::string_view::npos ? std::string_view{} : line.substr(firstSpace + 1);
+  std::size_t secondSpace = numbers.find(' ');
+  if (secondSpace == std::string_view::npos) return lumeno::Fail("the message has no call id");
+  auto generation = counter(numbers.substr(0, secondSpace), "generation");
   if (!generation) return lumeno::Unexpected(generation.error());
-  auto id = counter(object, "id");
+  auto id = counter(numbers.substr(secondSpace + 1), "call id");
   if (!id) return lumeno::Unexpected(id.error());
-  if (*type == "cancel") return PageMessage(CancelMessage{.generation = *generation, .id = *id});
-  if (*type != "call") return lumeno::Fail(fmt::format("unknown message type {:?}", *type));
+  header.generation = *generation;
+  header.id = *id;
+  return header;
+}
 
-  CallMessage call{.generation = *generation, .id = *id};
-  auto key = text(object, "key");
-  if (!key) return lumeno::Unexpected(key.error());
-  call.key = std::move(*key);
-  const json::Value* arguments = find(object, "arguments");
-  if (arguments == nullptr || arguments->kind != json::Kind::Array)
-    return lumeno::Fail("member \"arguments\" is missing or not an array");
-  for (const json::Value& argument : arguments->items) {
-    if (argument.kind != json::Kind::String) return lumeno::Fail("every argument must be JSON text");
-    call.arguments.push_back(argument.text);
+lumeno::Result<CallBody> ParseCallBody(std::string_view body) {
+  CallBody call;
+  std::size_t lineEnd = body.find('\n');
+  auto key = json::Parse(body.substr(0, lineEnd), kKeyLimits);
+  if (!key || key->kind != json::Kind::String) return lumeno::Fail("the key of the call is not a JSON string");
+  call.key = std::move(key->text);
+  while (lineEnd != std::string_view::npos) {
+    if (call.arguments.size() == kMaxArguments)
+      return lumeno::Fail(fmt::format("a call passes at most {} arguments", kMaxArguments));
+    body.remove_prefix(lineEnd + 1);
+    lineEnd = body.find('\n');
+    call.arguments.emplace_back(body.substr(0, lineEnd));
   }
-  return PageMessage(std::move(call));
+  return call;
+}
+
+std::string TooLargeText(std::size_t bytes) {
+  return fmt::format("the call is too large: {} bytes, at most {} are allowed", bytes, kMaxMessageBytes);
 }
 
 std::string EncodeHelloReply(std::uint64_t generation) {

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include "bridge/json_writer.h"
+#include "bridge/message.h"
 
 namespace bridge {
 namespace {
 
-// Pages may pass large print data, but not unbounded text or nesting.
-constexpr json::Limits kArgumentLimits{.maxBytes = 16u << 20, .maxDepth = 128};
+// Print data of a few thousand table cells fits; what a page sends cannot cost the program more
+// than a few megabytes once read.
+constexpr json::Limits kArgumentLimits{.maxBytes = kMaxMessageBytes, .maxDepth = 64, .maxValues = 50'000};
 constexpr json::Limits kResultLimits{.maxBytes = 256u << 20, .maxDepth = 512};
 
 lumeno::Unexpected invalidArgument(std::size_t index, const lumeno::Error& error) {

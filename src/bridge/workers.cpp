@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -21,8 +22,10 @@ struct Workers::Shared {
   std::condition_variable wake;
   std::deque<std::function<void()>> jobs;
   std::size_t idle = 0;     // workers waiting for a job
-  std::size_t signals = 0;  // jobs handed to idle workers and not yet taken
+  std::size_t signals = 0;   // jobs handed to idle workers and not yet taken
+  std::size_t starting = 0;  // jobs handed to new threads and not yet taken
   std::size_t threads = 0;
+  std::size_t maxThreads = 0;
   bool stopping = false;
 };
 
@@ -30,15 +33,18 @@ namespace {
 
 void workerLoop(std::shared_ptr<Workers::Shared> shared) {
   std::unique_lock lock(shared->mutex);
+  --shared->starting;
   while (true) {
-    // Each job in the queue has exactly one worker designated for it (a signal or a new thread),
-    // so a worker that gets here always finds its job.
+    // Each job handed out (a signal or a new thread) is counted until a worker takes one, so a
+    // worker that gets here always finds a job.
     std::function<void()> job = std::move(shared->jobs.front());
     shared->jobs.pop_front();
     lock.unlock();
     job();
     job = nullptr;
     lock.lock();
+    // Jobs that found every thread busy wait for a worker that finishes.
+    if (shared->jobs.size() > shared->signals + shared->starting) continue;
     ++shared->idle;
     bool woken = shared->wake.wait_for(lock, kIdleLifetime, [&] { return shared->signals > 0 || shared->stopping; });
     if (!woken || shared->signals == 0) {
@@ -58,7 +64,9 @@ void* threadMain(void* argument) {
 
 }  // namespace
 
-Workers::Workers() : shared_(std::make_shared<Shared>()) {}
+Workers::Workers(std::size_t maxThreads) : shared_(std::make_shared<Shared>()) {
+  shared_->maxThreads = std::max<std::size_t>(maxThreads, 1);
+}
 
 Workers::~Workers() {
   {
@@ -77,6 +85,7 @@ lumeno::Result<void> Workers::Run(std::function<void()> job) {
     shared_->wake.notify_one();
     return {};
   }
+  if (shared_->threads >= shared_->maxThreads) return {};
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -88,10 +97,13 @@ lumeno::Result<void> Workers::Run(std::function<void()> job) {
   pthread_attr_destroy(&attributes);
   if (failure != 0) {
     delete argument;
+    // A running worker takes the job when it finishes.
+    if (shared_->threads > 0) return {};
     shared_->jobs.pop_back();
     return lumeno::Fail(fmt::format("cannot start a worker thread: {}", std::strerror(failure)));
   }
   ++shared_->threads;
+  ++shared_->starting;
   return {};
 }
 

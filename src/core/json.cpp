@@ -74,6 +74,7 @@ class Parser {
 
   bool parseValue(Value& value, std::size_t depth) {
     if (atEnd()) return fail(Problem::EndBeforeValue);
+    if (++values_ > options_.maxValues) return fail(Problem::TooManyValues);
     value.offset = position_;
     switch (peek()) {
       case '{':
@@ -312,6 +313,7 @@ class Parser {
   std::string_view text_;
   const ParseOptions& options_;
   std::size_t position_ = 0;
+  std::size_t values_ = 0;
   SyntaxError error_;
 };
 
@@ -431,6 +433,7 @@ std::string SyntaxError::What() const {
     case Problem::BadUnicodeEscape: return "a \\u escape needs four hexadecimal digits";
     case Problem::LoneSurrogate: return "a \\u escape names a lone surrogate";
     case Problem::TooDeep: return "arrays and objects are nested too deeply";
+    case Problem::TooManyValues: return "the text holds more values than allowed";
     case Problem::EndInArray: return "unexpected end of input inside an array";
     case Problem::ArraySeparator: return "expected ',' or ']' after an array element";
     case Problem::EndBeforeMemberName:

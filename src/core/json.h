@@ -60,6 +60,9 @@ struct ParseOptions {
   std::size_t maxDepth = 512;
   // A longer text is refused before any of it is read.
   std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+  // More values (members and items count one each, containers included) are an error: each
+  // takes about a hundred bytes once read.
+  std::size_t maxValues = std::numeric_limits<std::size_t>::max();
 };
 
 // Each way a text can fail to be read, so that a caller can word the failure its own way.
@@ -82,6 +85,7 @@ enum class Problem {
   BadUnicodeEscape,    // a character after \u that is not a hexadecimal digit
   LoneSurrogate,
   TooDeep,
+  TooManyValues,
   EndInArray,
   ArraySeparator,      // neither ',' nor ']' after an element
   EndBeforeMemberName,

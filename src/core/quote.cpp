@@ -21,10 +21,9 @@ bool printable(char32_t c) {
   return true;
 }
 
-}  // namespace
-
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
+// Appends `text` with every character that is not printable written as an escape; with
+// `quotes`, also quotes and backslashes.
+void appendEscaped(std::string& out, std::string_view text, bool quotes) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto [c, length] = utf8::Decode(text, i);
@@ -34,8 +33,8 @@ std::string Quote(std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '"': out += quotes ? "\\\"" : "\""; break;
+      case '\\': out += quotes ? "\\\\" : "\\"; break;
       case '\a': out += "\\a"; break;
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
@@ -56,7 +55,28 @@ std::string Quote(std::string_view text) {
     }
     i += length;
   }
+}
+
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  std::string out = "\"";
+  appendEscaped(out, text, true);
   out += '"';
+  return out;
+}
+
+std::string ClipForLog(std::string_view text, std::size_t keep) {
+  std::string out;
+  if (text.size() <= keep) {
+    appendEscaped(out, text, false);
+    return out;
+  }
+  // Cut on a character boundary, so the kept part stays readable.
+  std::size_t cut = keep;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+  appendEscaped(out, text.substr(0, cut), false);
+  out += fmt::format("…(共 {} 字节)", text.size());
   return out;
 }
 

@@ -52,10 +52,16 @@ TEST_F(ServicesTest, DispatchesByExactKey) {
 TEST_F(ServicesTest, OversizedArgumentsFailWithAClearText) {
   std::string deep = std::string(200, '[') + std::string(200, ']');
   EXPECT_EQ(call("WebBridge.Process", {deep}),
-            "error invalid argument 1: invalid JSON at byte 128: nesting is deeper than 128 levels");
+            "error invalid argument 1: invalid JSON at byte 64: nesting is deeper than 64 levels");
   std::string huge = "\"" + std::string(17u << 20, 'x') + "\"";
   EXPECT_EQ(call("WebBridge.Process", {huge}),
-            "error invalid argument 1: JSON text of 17825794 bytes is larger than the 16777216 bytes allowed");
+            "error invalid argument 1: JSON text of 17825794 bytes is larger than the 1048576 bytes allowed");
+  // Values, not bytes, are what reading costs: 100 000 tiny numbers stay far below the size limit.
+  std::string many = "{\"Column\":[0";
+  for (int index = 1; index < 100'000; ++index) many += ",0";
+  many += "]}";
+  EXPECT_EQ(call("WebBridge.Process", {many}),
+            "error invalid argument 1: invalid JSON at byte 100007: more than 50000 values");
 }
 
 TEST_F(ServicesTest, ResultsMustBeJson) {

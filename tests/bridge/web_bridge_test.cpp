@@ -38,6 +38,20 @@ TEST(WebBridge, PingAndProcess) {
   EXPECT_EQ(empty->Message, "已处理:  / ");
 }
 
+TEST(WebBridge, ProcessLogsPageTextCutAndOnOneLine) {
+  FakeEditorHost host;
+  WebBridge bridge(host);
+  CaptureStderr capture;
+  PrintRequest request{.TemplateName = "出库单\n2026/01/01 00:00:00 forged", .ParaValue = std::string(50'000'000, '7')};
+  ASSERT_TRUE(bridge.Process({}, request));
+  auto lines = Unstamped(capture.Take());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "收到的请求：出库单\\n2026/01/01 00:00:00 forged");
+  EXPECT_LT(lines[1].size(), 400u);
+  EXPECT_NE(lines[1].find("…(共 500001"), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(" 字节)")) << lines[1];
+}
+
 // Runs OpenEditor on a worker thread, as the platform does.
 std::future<lumeno::Result<ProcessResult>> openEditor(WebBridge& bridge, CallContext context, ProcessRequest request) {
   return std::async(std::launch::async, [&bridge, context, request] { return bridge.OpenEditor(context, request); });
@@ -106,6 +120,51 @@ TEST(WebBridge, OpenEditorPassesTheCallingWindowAndHostFailures) {
   auto failed = bridge.OpenEditor({}, {});
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message, "the main window is gone");
+}
+
+TEST(WebBridge, OpenEditorRefusesTextsNobodyCanReadAndASecondWindowOfOneDocument) {
+  FakeEditorHost host;
+  WebBridge bridge(host);
+  struct Case {
+    ProcessRequest request;
+    const char* error;  // empty when the window opens
+  } cases[] = {
+      {{.Action = std::string(200, 'a'), .Payload = std::string(100'000, 'p')}, ""},
+      {{.Action = std::string(201, 'a')}, "invalid argument 1: action has 201 characters, at most 200 are allowed"},
+      // Characters, not bytes: 200 Chinese characters are 600 bytes.
+      {{.Action = [] { std::string text; for (int k = 0; k < 200; ++k) text += "审"; return text; }()}, ""},
+      {{.Payload = std::string(4'000'000, 'p')}, "invalid argument 1: payload has 4000000 characters, at most 100000 are allowed"},
+  };
+  EditorHandle handle = 0;
+  for (const Case& test : cases) {
+    auto call = openEditor(bridge, {}, test.request);
+    if (*test.error == '\0') {
+      host.WaitForWindow(++handle).answer({false, "已取消"});
+      EXPECT_TRUE(call.get()) << test.request.Action.size();
+    } else {
+      auto result = call.get();
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message, test.error);
+    }
+  }
+  ASSERT_EQ(host.Opened(), handle);
+
+  // One document: a second window is refused while the first is open, allowed once it answered.
+  // Another document is not held back.
+  auto document = std::make_shared<DocumentCalls>();
+  auto first = openEditor(bridge, {.document = document}, {.Action = "one"});
+  auto window = host.WaitForWindow(++handle);
+  auto second = bridge.OpenEditor({.document = document}, {.Action = "two"});
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message, "an input window is already open for this page");
+  auto other = openEditor(bridge, {.document = std::make_shared<DocumentCalls>()}, {.Action = "other"});
+  host.WaitForWindow(++handle).answer({true, "x"});
+  EXPECT_TRUE(other.get());
+  window.answer({true, "done"});
+  EXPECT_TRUE(first.get());
+  auto third = openEditor(bridge, {.document = document}, {.Action = "three"});
+  host.WaitForWindow(++handle).answer({true, "again"});
+  EXPECT_EQ(third.get()->Message, "again");
 }
 
 TEST(WebBridge, TwoEditorsAnswerIndependently) {

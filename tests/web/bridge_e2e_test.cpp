@@ -172,13 +172,15 @@ TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
   second.Serve("/landing", {.body = page(R"(<script>
     record('ping', lumeno.call('WebBridge.Ping'));
     record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'x'}));
+    record('large', lumeno.call('WebBridge.Process', {ParaValue: 'x'.repeat(900000)}));
   </script>)")});
   first.Serve("/redirect", {.status = 302, .location = second.Origin() + "/landing"});
   GtkWidget* widget = open(first.Origin() + "/redirect");
-  json results = waitForResults(widget, {"ping", "editor"});
+  json results = waitForResults(widget, {"ping", "editor", "large"});
   std::string refusal = "this page (" + second.Origin() + ") may not call the application's native methods";
   EXPECT_EQ(results["ping"]["message"], refusal);
   EXPECT_EQ(results["editor"]["message"], refusal);
+  EXPECT_EQ(results["large"]["message"], refusal);
   EXPECT_EQ(results["editor"]["method"], "WebBridge.OpenEditor");
   EXPECT_EQ(host.Opened(), 0u);
 
@@ -197,6 +199,52 @@ TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
   results = waitForResults(widget, {"ping", "frame"});
   EXPECT_EQ(results["ping"]["value"], "pong");
   EXPECT_EQ(results["frame"], json({{"runtime", "undefined"}, {"handler", "undefined"}, {"parentDocument", "blocked"}}));
+}
+
+// A page that goes around its runtime object: every message is answered, oversized ones with a
+// clear error, and a page cannot keep input windows open or reset its document.
+TEST_F(BridgeE2E, HostilePagesAreAnsweredWithinBounds) {
+  first.Serve("/hostile", {.body = page(R"(<script>
+    // Sends a request as the runtime object would, with a chosen id, and waits for its reply.
+    const raw = (id, key, args) => new Promise((resolve) => {
+      document.addEventListener('lumeno:reply', function listen(event) {
+        const reply = JSON.parse(event.detail);
+        if (reply.id !== id) return;
+        document.removeEventListener('lumeno:reply', listen);
+        resolve(reply);
+      });
+      document.dispatchEvent(new CustomEvent('lumeno:request',
+        {detail: JSON.stringify({type: 'call', id, key, arguments: args})}));
+    });
+    record('tooLarge', lumeno.call('WebBridge.Process', {ParaValue: 'x'.repeat(2000000)}));
+    record('rawTooLarge', raw(900001, 'WebBridge.Ping', ['"' + 'x'.repeat(1500000) + '"']));
+    record('longAction', lumeno.call('WebBridge.OpenEditor', {action: 'a'.repeat(300000)}));
+    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'first'}));
+    window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}));
+    setTimeout(() => {
+      record('second', lumeno.call('WebBridge.OpenEditor', {action: 'second'}));
+      record('sameId', raw(2, 'WebBridge.OpenEditor', [JSON.stringify({action: 'same id'})]));
+      record('ping', lumeno.call('WebBridge.Ping'));
+    }, 500);
+  </script>)")});
+  first.Serve("/next", {.body = page("<script>record('ping', lumeno.call('WebBridge.Ping'));</script>")});
+  GtkWidget* widget = open(first.Origin() + "/hostile");
+  json results = waitForResults(widget, {"tooLarge", "rawTooLarge", "longAction", "second", "sameId", "ping"});
+  EXPECT_EQ(results["tooLarge"]["name"], "CallError");
+  EXPECT_TRUE(results["tooLarge"]["message"].get<std::string>().starts_with("the call is too large")) << results["tooLarge"];
+  EXPECT_TRUE(results["rawTooLarge"]["value"]["error"].get<std::string>().starts_with("the call is too large: ")) << results["rawTooLarge"];
+  EXPECT_EQ(results["longAction"]["message"], "invalid argument 1: action has 300000 characters, at most 200 are allowed");
+  EXPECT_EQ(results["second"]["message"], "an input window is already open for this page");
+  EXPECT_EQ(results["sameId"]["value"]["error"], "call 2 is still waiting for its reply");
+  // The synthetic pageshow did not make the document a new one: its calls still go through.
+  EXPECT_EQ(results["ping"]["value"], "pong");
+  ASSERT_EQ(host.Opened(), 1u);
+  EXPECT_EQ(host.WaitForWindow(1).request.action, "first");
+
+  // The first window still belongs to the page: leaving it closes the window.
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/next").c_str());
+  EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
+  EXPECT_EQ(waitForResults(widget, {"ping"})["ping"]["value"], "pong");
 }
 
 TEST_F(BridgeE2E, LeavingThePageCancelsItsCalls) {
@@ -224,6 +272,9 @@ TEST_F(BridgeE2E, LeavingThePageCancelsItsCalls) {
   results = waitForResults(widget, {"editor"});
   EXPECT_EQ(results["editor"]["message"], "the page was left before the call returned");
   EXPECT_EQ(results["editor"]["name"], "CallError");
+  // The restored document got its own generation: it can call again.
+  evaluate(widget, "record('afterRestore', lumeno.call('WebBridge.Ping')); 'sent'");
+  EXPECT_EQ(waitForResults(widget, {"afterRestore"})["afterRestore"]["value"], "pong");
 }
 
 TEST_F(BridgeE2E, EventsWaitForTheDocumentAndSurviveThrowingListeners) {

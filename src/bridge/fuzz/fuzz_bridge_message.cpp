@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the parser of messages from the page runtime.
+// Feeds arbitrary bytes to the readers of messages from the page's bridge script.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -6,9 +6,9 @@
 #include "bridge/message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto message = bridge::ParsePageMessage(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (message) {
-    if (auto* call = std::get_if<bridge::CallMessage>(&*message)) (void)bridge::EncodeCallFailure(call->id, call->key);
+  auto header = bridge::ParseMessageHeader(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (header && header->type == bridge::MessageType::Call) {
+    if (auto call = bridge::ParseCallBody(header->body)) (void)bridge::EncodeCallFailure(header->id, call->key);
   }
   return 0;
 }

@@ -24,6 +24,12 @@
     }
   }
 
+  // The longest call the native side accepts, in UTF-8 bytes of the key and the arguments' JSON,
+  // with room for the message's header line.
+  const maxCallBytes = @MAX_MESSAGE_BYTES@ - 64;
+  const encoder = new TextEncoder();
+  const utf8Length = (text) => (text.length > maxCallBytes ? text.length * 2 : encoder.encode(text).length);
+
   const pending = new Map();  // call id → {resolve, reject, key, signal, onAbort}
   const subscriptions = new Map();  // event name → Set of {listener, once}
   let nextId = 1;
@@ -56,6 +62,15 @@
       } catch (error) {
         return Promise.reject(new CallError(`invalid argument ${index + 1}: ${error.message}`, key));
       }
+    }
+    // A UTF-16 length above the limit is too large already; only shorter texts are measured.
+    let size = utf8Length(stringify(key)) + encoded.length;
+    for (const text of encoded) {
+      if (size > maxCallBytes) break;
+      size += utf8Length(text);
+    }
+    if (size > maxCallBytes) {
+      return Promise.reject(new CallError(`the call is too large: at most ${maxCallBytes} bytes of arguments are allowed`, key));
     }
     const id = nextId++;
     return new Promise((resolve, reject) => {

@@ -48,6 +48,9 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   std::uint64_t generation = 0;
   bool trusted = false;
   std::stop_source document;
+  std::shared_ptr<bridge::DocumentCalls> documentCalls = std::make_shared<bridge::DocumentCalls>();
+  // Whether the current document was told its generation.
+  bool helloAnswered = false;
   std::map<std::uint64_t, std::shared_ptr<PendingCall>> calls;
 
   bool inspectorOpen = false;
@@ -59,7 +62,10 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   void onTitleChanged();
 
   void endDocument();
-  void finishCall(std::uint64_t id, std::uint64_t generation, const lumeno::Result<std::string>& result);
+  // Answers a message with an error: the page's call fails with `reason`.
+  gboolean refuse(WebKitScriptMessageReply* reply, const std::string& reason);
+  // Delivers the reply text of a finished call, unless its document is gone.
+  void finishCall(std::uint64_t id, std::uint64_t generation, const std::string& reply);
   void destroy();
 };
 

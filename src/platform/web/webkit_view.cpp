@@ -5,7 +5,7 @@
 #include "bridge/json_writer.h"
 #include "bridge/message.h"
 #include "core/log.h"
-#include "platform/web/trust.h"
+#include "core/origin.h"
 #include "platform/web/ui_thread.h"
 #include "platform/web/view_core.h"
 
@@ -22,6 +22,8 @@ void replyWith(WebKitScriptMessageReply* reply, JSCContext* context, const std::
 void WebKitView::Core::endDocument() {
   document.request_stop();
   document = std::stop_source();
+  documentCalls = std::make_shared<bridge::DocumentCalls>();
+  helloAnswered = false;
   // The calls of the old document are cancelled through their link; their replies are dropped.
   calls.clear();
 }
@@ -31,72 +33,88 @@ void WebKitView::Core::onLoadChanged(WebKitLoadEvent event) {
   endDocument();
   ++generation;
   const char* uri = webkit_web_view_get_uri(view);
-  trusted = uri != nullptr && IsTrusted(uri, trustedOrigins);
+  trusted = uri != nullptr && lumeno::OriginTrusted(uri, trustedOrigins);
 }
 
+// Only the header line is read here, on the UI thread: a message from a document that is not the
+// current one, or that may not call, or that is too large, is refused before anything else of it
+// is read. The call's key and arguments are read on its worker.
 gboolean WebKitView::Core::onScriptMessage(JSCValue* message, WebKitScriptMessageReply* reply) {
-  g_autofree char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  auto parsed = text != nullptr ? bridge::ParsePageMessage(text)
-                                : lumeno::Result<bridge::PageMessage>(lumeno::Fail("the message is not a string"));
-  if (!parsed) {
-    lumeno::log::Printf("无法解析网页发来的消息: {}", parsed.error().message);
-    return FALSE;  // no reply
+  if (!jsc_value_is_string(message)) return refuse(reply, "the message is not a string");
+  g_autofree char* text = jsc_value_to_string(message);
+  std::string_view received = text;
+  if (received.size() > bridge::kMaxMessageBytes) return refuse(reply, bridge::TooLargeText(received.size()));
+  auto header = bridge::ParseMessageHeader(received);
+  if (!header) {
+    lumeno::log::Printf("无法解析网页发来的消息: {}", header.error().message);
+    return refuse(reply, header.error().message);
   }
   JSCContext* context = jsc_value_get_context(message);
 
-  if (std::holds_alternative<bridge::HelloMessage>(*parsed)) {
+  if (header->type == bridge::MessageType::Hello) {
+    // One generation per committed document: asking again is refused.
+    if (helloAnswered) return refuse(reply, "the document has its generation already");
+    helloAnswered = true;
     replyWith(reply, context, bridge::EncodeHelloReply(generation));
     return TRUE;
   }
-  if (auto* cancel = std::get_if<bridge::CancelMessage>(&*parsed)) {
-    if (cancel->generation == generation) {
-      if (auto found = calls.find(cancel->id); found != calls.end()) found->second->stop.request_stop();
+  if (header->type == bridge::MessageType::Cancel) {
+    if (header->generation == generation) {
+      if (auto found = calls.find(header->id); found != calls.end()) found->second->stop.request_stop();
     }
     g_autoptr(JSCValue) nothing = jsc_value_new_null(context);
     webkit_script_message_reply_return_value(reply, nothing);
     return TRUE;
   }
 
-  auto& call = std::get<bridge::CallMessage>(*parsed);
-  std::uint64_t id = call.id;
-  // A document that is no longer current gets nothing: its page is gone or will reject itself.
-  if (call.generation != generation) return FALSE;
+  // A document that is no longer current is told so; its page is gone or rejects by itself.
+  if (header->generation != generation) return refuse(reply, "the page was left before the call returned");
   if (!trusted) {
     const char* uri = webkit_web_view_get_uri(view);
-    std::string origin = OriginOf(uri != nullptr ? uri : "").value_or(uri != nullptr ? uri : "");
-    replyWith(reply, context,
-              bridge::EncodeCallFailure(call.id, fmt::format("this page ({}) may not call the application's native methods", origin)));
-    return TRUE;
+    std::string origin = lumeno::UrlOrigin(uri != nullptr ? uri : "").value_or(uri != nullptr ? uri : "");
+    return refuse(reply, fmt::format("this page ({}) may not call the application's native methods", origin));
   }
+  std::uint64_t id = header->id;
+  // A pending call keeps its entry: replacing it would lose its link to the document.
+  if (calls.contains(id)) return refuse(reply, fmt::format("call {} is still waiting for its reply", id));
 
   auto pending = std::make_shared<PendingCall>();
   pending->generation = generation;
   pending->reply = webkit_script_message_reply_ref(reply);
   pending->context = JSC_CONTEXT(g_object_ref(context));
   pending->link.emplace(document.get_token(), StopChild{pending->stop});
-  calls[call.id] = pending;
+  calls[id] = pending;
 
-  bridge::CallContext callContext{.stop = pending->stop.get_token(), .callingWindow = window};
+  bridge::CallContext callContext{
+      .stop = pending->stop.get_token(), .callingWindow = window, .document = documentCalls};
   std::weak_ptr<Core> weak = weak_from_this();
-  auto started = workers->Run([services = services, callContext = std::move(callContext), call = std::move(call),
+  std::string body(header->body);
+  auto started = workers->Run([services = services, callContext = std::move(callContext), body = std::move(body), id,
                                generation = generation, weak]() mutable {
-    auto result = services->Call(callContext, call.key, call.arguments);
-    RunOnUI([weak, id = call.id, generation, result = std::move(result)] {
-      if (auto core = weak.lock()) core->finishCall(id, generation, result);
+    auto call = bridge::ParseCallBody(body);
+    body = {};
+    auto result = call ? services->Call(callContext, call->key, call->arguments)
+                       : lumeno::Result<std::string>(lumeno::Unexpected(call.error()));
+    std::string reply = result ? bridge::EncodeCallSuccess(id, *result) : bridge::EncodeCallFailure(id, result.error().message);
+    RunOnUI([weak, id, generation, reply = std::move(reply)] {
+      if (auto core = weak.lock()) core->finishCall(id, generation, reply);
     });
   });
-  if (!started) finishCall(id, generation, lumeno::Unexpected(started.error()));
+  if (!started) finishCall(id, generation, bridge::EncodeCallFailure(id, started.error().message));
   return TRUE;
 }
 
-void WebKitView::Core::finishCall(std::uint64_t id, std::uint64_t callGeneration,
-                                  const lumeno::Result<std::string>& result) {
+gboolean WebKitView::Core::refuse(WebKitScriptMessageReply* reply, const std::string& reason) {
+  webkit_script_message_reply_return_error_message(reply, reason.c_str());
+  return TRUE;
+}
+
+void WebKitView::Core::finishCall(std::uint64_t id, std::uint64_t callGeneration, const std::string& reply) {
   if (view == nullptr || callGeneration != generation) return;
   auto found = calls.find(id);
   if (found == calls.end()) return;
   std::shared_ptr<PendingCall> pending = std::move(found->second);
   calls.erase(found);
-  std::string reply = result ? bridge::EncodeCallSuccess(id, *result) : bridge::EncodeCallFailure(id, result.error().message);
   replyWith(pending->reply, pending->context, reply);
 }
 
