@@ -52,6 +52,19 @@ class BridgeWindowTest(unittest.TestCase):
         self.main.click(*FIRST_CARD)
         self.server.wait_event("ready")
 
+    def open_project_in_window(self):
+        """Restarts the program with projects opening in web windows and opens the project."""
+        self.program.stop()
+        config = self.program.read_config()
+        config["Settings"]["web_tab_or_window"] = "Window"
+        self.program.write_config(json.dumps(config, ensure_ascii=False, separators=(",", ":")))
+        self.program.start()
+        self.main = self.program.window()
+        self.main.click(*FIRST_CARD)
+        self.server.wait_report(lambda item: item.get("event") == "ready" and len(self.server.events("ready")) >= 2,
+                                what="page in its window")
+        return self.program.window("审批系统")
+
     def open_editor(self, number, action, payload):
         self.server.send_command({"id": number, "request": {"action": action, "payload": payload}})
         editor = self.program.window(EDITOR_TITLE, content=EDITOR_SIZE, timeout=30)
@@ -98,6 +111,24 @@ class BridgeWindowTest(unittest.TestCase):
                 wait_for(lambda: self.program.window_ids(EDITOR_TITLE) == [],
                          what="input window closed")
         self.assertTrue(self.program.running())
+
+    def test_the_input_window_blocks_only_its_parent(self):
+        web = self.open_project_in_window()
+        editor = self.open_editor(1, "审核订单", "原文")
+        # The web window cannot be closed while its input window is open...
+        web.key("alt+F4")
+        time.sleep(1)
+        self.assertTrue(web.exists())
+        self.assertEqual(self.server.events("answer"), [])
+        # ...but the main window is not its parent and keeps taking input.
+        self.main.click(*SETTINGS_ITEM)
+        wait_for(lambda: "settings" in self.program.read_config()["TabIDs"], what="settings tab")
+
+        editor.click(*EDITOR_CONFIRM)
+        self.assertEqual(self.answer(1)["result"], {"ok": True, "message": "原文"})
+        wait_for(lambda: self.program.window_ids(EDITOR_TITLE) == [], what="input window closed")
+        web.key("alt+F4")
+        wait_for(lambda: not web.exists(), what="web window closed")
 
     def test_leaving_the_page_closes_the_window(self):
         self.open_editor(1, "审核订单", "原文")

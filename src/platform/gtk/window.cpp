@@ -3,6 +3,7 @@
 #include "platform/gtk/window.h"
 
 #include <adwaita.h>
+#include <utility>
 
 #include "core/log.h"
 #include "platform/gtk/application.h"
@@ -104,6 +105,19 @@ void Window::build() {
     gtk_window_set_destroy_with_parent(window, true);
   }
   gtk_window_set_modal(window, options_.modal);
+  if (Window* parent = AsGtkWindow(options_.parent.get()); options_.modal && parent && !parent->IsDestroyed()) {
+    // GTK blocks every window of the modal window's group, and all windows share one group
+    // unless given another: the parent and its modal children get a group of their own, so the
+    // application's other windows keep taking input.
+    GtkWindow* parentNative = parent->Native();
+    if (!gtk_window_has_group(parentNative)) {
+      GtkWindowGroup* group = gtk_window_group_new();
+      gtk_window_group_add_window(group, parentNative);
+      g_object_unref(group);  // the windows hold it
+    }
+    gtk_window_group_add_window(gtk_window_get_group(parentNative), window);
+    ++parent->modalChildren_;
+  }
   pendingPosition_ = options_.position;
 
   g_signal_connect(window, "close-request", G_CALLBACK(onCloseRequest), this);
@@ -257,7 +271,9 @@ void Window::Close() {
   // Always posted: a view may close its own window from a click handler, which runs while the
   // window's drawing widget is still inside its frame.
   RunOnUI([self = shared_from_this()] {
-    if (!self->destroyed_) gtk_window_close(self->window_);
+    if (self->destroyed_) return;
+    self->closingByProgram_ = true;
+    gtk_window_close(self->window_);
   });
 }
 
@@ -353,6 +369,8 @@ void Window::saveState() {
 
 gboolean Window::onCloseRequest(GtkWindow* window, gpointer data) {
   auto* self = static_cast<Window*>(data);
+  // While a modal child is open the user cannot close its parent either; the program still can.
+  if (self->modalChildren_ > 0 && !std::exchange(self->closingByProgram_, false)) return true;
   // Hiding drops the focus before "destroy" arrives; what counts is the focus at the request.
   self->wasActive_ = gtk_window_is_active(window);
   self->saveState();
@@ -367,6 +385,7 @@ void Window::onDestroy(GtkWidget*, gpointer data) {
   // A modal window that had the focus hands it back to its parent, unless the parent is hidden
   // or minimised.
   Window* parent = AsGtkWindow(self->options_.parent.get());
+  if (self->options_.modal && parent && parent->modalChildren_ > 0) --parent->modalChildren_;
   if (self->options_.modal && self->wasActive_ && parent && !parent->IsDestroyed() &&
       gtk_widget_get_visible(GTK_WIDGET(parent->Native())) && !parent->IsMinimised())
     gtk_window_present(parent->Native());

@@ -90,6 +90,9 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   int sizeCheckFrames_ = 0;                 // frames to wait for the restored size
   std::optional<WindowState> normalBounds_;
   bool wasActive_ = false;
+  // Modal windows open over this one; the user's close requests wait until they are gone.
+  int modalChildren_ = 0;
+  bool closingByProgram_ = false;
   std::vector<std::function<void()>> focusListeners_;
   std::vector<std::function<void()>> closedListeners_;
 };
