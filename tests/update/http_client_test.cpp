@@ -26,7 +26,7 @@ Fetched fetch(const Config& config, const std::string& url, std::stop_token canc
                   body.append(data);
                   return true;
                 }};
-  auto result = HttpGet(config, url, sink, cancel);
+  auto result = HttpGet(config, url, sink, cancel, config.requestDeadline);
   return {std::move(result), std::move(body)};
 }
 
@@ -163,6 +163,39 @@ TEST(HttpClient, SilentServerTimesOutAndStalledTransferFails) {
   Fetched stalled = fetch(config, server.Url("/stall"));
   ASSERT_FALSE(stalled.result);
   EXPECT_EQ(stalled.result.error().message, "the download stalled: the connection sent nothing");
+}
+
+TEST(HttpClient, EndlessBodiesOfOtherStatusesAreNotReadAndEveryRequestHasADeadline) {
+  LoopbackServer server([&](const test::Request& request) {
+    Reply reply = request.path == "/missing" ? test::Status(404, "Not Found")
+                  : request.path == "/moved" ? test::Redirect("/missing")
+                  : request.path == "/busy"  ? test::Status(503, "Service Unavailable")
+                                             : test::Ok("");
+    reply.trickle = 5ms;
+    return reply;
+  });
+  Config config = test::FastConfig();
+  // Long enough for the statuses to be answered on a loaded machine; a body read to its end
+  // (a gigabyte at 200 bytes a second) would never get there.
+  config.requestDeadline = 20s;
+  for (auto [path, error] : {std::pair{"/missing", ": 404 Not Found"}, std::pair{"/moved", ": 404 Not Found"},
+                             std::pair{"/busy", ": 503 Service Unavailable"}}) {
+    Fetched fetched = fetch(config, server.Url(path));
+    ASSERT_FALSE(fetched.result) << path;
+    EXPECT_TRUE(fetched.result.error().message.ends_with(error)) << fetched.result.error().message;
+    EXPECT_TRUE(fetched.body.empty());
+  }
+
+  // A download that trickles along, never stalling, still ends at its deadline.
+  config.requestDeadline = 500ms;
+  Fetched trickling = fetch(config, server.Url("/file"));
+  ASSERT_FALSE(trickling.result);
+  EXPECT_EQ(trickling.result.error().message, "GET " + server.Url("/file") + ": the request did not finish within 500ms");
+  EXPECT_FALSE(trickling.body.empty());
+
+  // A download may take its declared size at the floor rate on top of the deadline.
+  EXPECT_EQ(DownloadDeadline(Config{}, 0), 60s);
+  EXPECT_EQ(DownloadDeadline(Config{}, 64 * 1024 * 600), 660s);
 }
 
 TEST(HttpClient, CancellationAbortsARunningTransfer) {

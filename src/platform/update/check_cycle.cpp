@@ -121,7 +121,8 @@ lumeno::Result<Manifest> FetchManifest(const Config& config, std::stop_token can
     body.append(data.substr(0, room));
     return body.size() < kManifestLimit;
   };
-  if (auto fetched = HttpGet(config, config.feedUrl, sink, cancel); !fetched) return lumeno::Unexpected(fetched.error());
+  if (auto fetched = HttpGet(config, config.feedUrl, sink, cancel, config.requestDeadline); !fetched)
+    return lumeno::Unexpected(fetched.error());
   return ParseManifest(body);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,10 @@ struct Config {
   Milliseconds firstRetryWait = std::chrono::seconds(1);
   Milliseconds secondRetryWait = std::chrono::seconds(3);
   Milliseconds retryAfterCap = std::chrono::seconds(30);
+  // A whole request (retries and redirects included) ends by this deadline; a download gets
+  // this long plus its declared size at minimumDownloadRate.
+  Milliseconds requestDeadline = std::chrono::minutes(1);
+  std::uint64_t minimumDownloadRate = 64 * 1024;  // bytes per second
   // Progress reaches the window at most this often.
   Milliseconds progressInterval = std::chrono::milliseconds(100);
 };

@@ -113,7 +113,10 @@ struct Transfer {
   std::string statusLine;
   long status = 0;
   std::optional<long long> retryAfterSeconds;
+  std::string location;
   bool responseStarted = false;
+  // Headers of a final response other than 200 are complete: its body is never read.
+  bool refusedBody = false;
   bool sinkDone = false;
   std::optional<lumeno::Error> sinkError;
   SteadyClock::time_point lastByte;
@@ -125,9 +128,14 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   transfer.responseStarted = true;
   transfer.lastByte = SteadyClock::now();
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty() && transfer.status >= 200 && transfer.status != 200) {
+    transfer.refusedBody = true;
+    return size * count;
+  }
   if (line.starts_with("HTTP/")) {
     // A new response (after an interim 1xx, say) starts over.
     transfer.retryAfterSeconds.reset();
+    transfer.location.clear();
     std::size_t space = line.find(' ');
     std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
     std::size_t codeEnd = rest.find(' ');
@@ -142,6 +150,11 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
   if (colon == std::string_view::npos) return size * count;
   std::string name(line.substr(0, colon));
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (name == "location") {
+    std::string value(line.substr(colon + 1));
+    value.erase(0, value.find_first_not_of(" \t"));
+    transfer.location = value;
+  }
   if (name == "retry-after") {
     std::string value(line.substr(colon + 1));
     value.erase(0, value.find_first_not_of(" \t"));
@@ -157,8 +170,11 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   auto& transfer = *static_cast<Transfer*>(user);
   std::size_t length = size * count;
   transfer.lastByte = SteadyClock::now();
-  // Bodies of redirects and error statuses are not the file we asked for.
-  if (transfer.status != 200) return length;
+  // Bodies of redirects and error statuses are not the file we asked for, and may never end.
+  if (transfer.status != 200) {
+    transfer.refusedBody = true;
+    return 0;
+  }
   if (transfer.sinkDone) return 0;
   auto accepted = transfer.sink->write(std::string_view(data, length));
   if (!accepted) {
@@ -172,7 +188,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
   return length;
 }
 
-Exchange exchange(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel) {
+Exchange exchange(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
+                  SteadyClock::time_point deadline, Milliseconds allowed) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!easy || !multi) return {Exchange::Outcome::Failed, fmt::format("GET {}: cannot start a transfer", url)};
@@ -204,12 +221,16 @@ Exchange exchange(const Config& config, const std::string& url, const HttpSink& 
   while (true) {
     int running = 0;
     curl_multi_perform(multi.get(), &running);
-    if (running == 0) break;
+    if (running == 0 || transfer.refusedBody) break;
     if (cancel.stop_requested()) {
       curl_multi_remove_handle(multi.get(), handle);
       return {Exchange::Outcome::Cancelled, std::string(kCancelled)};
     }
     auto now = SteadyClock::now();
+    if (now >= deadline) {
+      abortError = fmt::format("GET {}: the request did not finish within {}", url, DurationText(allowed));
+      break;
+    }
     if (!transfer.responseStarted && now - start >= config.responseTimeout) {
       abortError = fmt::format("GET {}: no response within {}", url, DurationText(config.responseTimeout));
       abortOutcome = Exchange::Outcome::ConnectionFailure;
@@ -222,8 +243,8 @@ Exchange exchange(const Config& config, const std::string& url, const HttpSink& 
       }
       while (nextStallCheck <= now) nextStallCheck += config.stallCheckInterval;
     }
-    auto deadline = transfer.responseStarted ? nextStallCheck : start + config.responseTimeout;
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    auto wake = std::min(deadline, transfer.responseStarted ? nextStallCheck : start + config.responseTimeout);
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1;
     curl_multi_poll(multi.get(), nullptr, 0, int(std::clamp<long long>(wait, 1, 1000)), nullptr);
   }
   if (abortError) {
@@ -239,7 +260,7 @@ Exchange exchange(const Config& config, const std::string& url, const HttpSink& 
   curl_multi_remove_handle(multi.get(), handle);
 
   if (transfer.sinkError) return {Exchange::Outcome::Failed, transfer.sinkError->message};
-  if (code == CURLE_WRITE_ERROR && transfer.sinkDone) code = CURLE_OK;
+  if (code == CURLE_WRITE_ERROR && (transfer.sinkDone || transfer.refusedBody)) code = CURLE_OK;
   if (code != CURLE_OK) {
     std::string detail = errorText[0] != '\0' ? std::string(errorText) : curl_easy_strerror(code);
     auto outcome = isConnectionFailure(code) ? Exchange::Outcome::ConnectionFailure : Exchange::Outcome::Failed;
@@ -252,13 +273,17 @@ Exchange exchange(const Config& config, const std::string& url, const HttpSink& 
     result.outcome = Exchange::Outcome::Done;
     return result;
   }
-  char* location = nullptr;
   bool isRedirect = transfer.status == 301 || transfer.status == 302 || transfer.status == 303 ||
                     transfer.status == 307 || transfer.status == 308;
-  if (isRedirect && curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
-    result.outcome = Exchange::Outcome::Redirect;
-    result.location = location;
-    return result;
+  // The body is never read, so the address is resolved here from the Location header.
+  if (isRedirect && !transfer.location.empty()) {
+    std::unique_ptr<CURLU, UrlDeleter> resolved(curl_url());
+    if (resolved && curl_url_set(resolved.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(resolved.get(), CURLUPART_URL, transfer.location.c_str(), 0) == CURLUE_OK) {
+      result.outcome = Exchange::Outcome::Redirect;
+      result.location = urlPart(resolved.get(), CURLUPART_URL);
+      return result;
+    }
   }
   result.outcome = isRetriedStatus(transfer.status) ? Exchange::Outcome::RetriedStatus : Exchange::Outcome::Failed;
   result.error = fmt::format("GET {}: {}", url, transfer.statusLine);
@@ -267,6 +292,7 @@ Exchange exchange(const Config& config, const std::string& url, const HttpSink& 
 
 // Sleeps for `duration` unless the stop token fires first; returns false when it fired.
 bool waitUnlessCancelled(Milliseconds duration, std::stop_token cancel) {
+  if (duration <= Milliseconds::zero()) return !cancel.stop_requested();
   std::mutex mutex;
   std::condition_variable_any condition;
   std::unique_lock lock(mutex);
@@ -295,16 +321,23 @@ Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, co
   return wait;
 }
 
+Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes) {
+  std::uint64_t rate = std::max<std::uint64_t>(config.minimumDownloadRate, 1);
+  return config.requestDeadline + Milliseconds(bytes / rate * 1000 + (bytes % rate) * 1000 / rate);
+}
+
 lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink,
-                             std::stop_token cancel) {
+                             std::stop_token cancel, Milliseconds allowed) {
   initialiseCurl();
+  const auto deadline = SteadyClock::now() + allowed;
+  auto lateError = [&] { return lumeno::Fail(fmt::format("GET {}: the request did not finish within {}", url, DurationText(allowed))); };
   for (int attempt = 0;; ++attempt) {
     std::string current = url;
     Exchange result;
     for (int redirects = 0;; ++redirects) {
       if (!IsAllowedAddress(current)) return lumeno::Fail(fmt::format("refusing to download {}: updates need HTTPS", current));
       if (sink.restart) sink.restart();
-      result = exchange(config, current, sink, cancel);
+      result = exchange(config, current, sink, cancel, deadline, allowed);
       if (result.outcome != Exchange::Outcome::Redirect) break;
       if (redirects == kMaxRedirects)
         return lumeno::Fail(fmt::format("GET {}: stopped after {} redirects", url, kMaxRedirects));
@@ -318,8 +351,9 @@ lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const
       case Exchange::Outcome::RetriedStatus:
       case Exchange::Outcome::ConnectionFailure:
         if (attempt < kMaxRetries) {
-          if (!waitUnlessCancelled(RetryWait(attempt, result.retryAfterSeconds, config), cancel))
-            return lumeno::Fail(std::string(kCancelled));
+          Milliseconds wait = RetryWait(attempt, result.retryAfterSeconds, config);
+          if (SteadyClock::now() + wait >= deadline) return lateError();
+          if (!waitUnlessCancelled(wait, cancel)) return lumeno::Fail(std::string(kCancelled));
           continue;
         }
         return lumeno::Fail(result.error);

@@ -34,8 +34,14 @@ bool IsAllowedAddress(std::string_view url);
 // The wait before retry number `retry` (0 or 1): 1 s then 3 s, or a larger Retry-After, capped.
 Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, const Config& config);
 
-// Fetches `url` into the sink; succeeds only on status 200.
+// Fetches `url` into the sink; succeeds only on status 200. The body of any other status is not
+// read. The whole request, retries and redirects included, ends with an error once `deadline`
+// has passed.
 lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink,
-                             std::stop_token cancel);
+                             std::stop_token cancel, Milliseconds deadline);
+
+// How long a download of `bytes` may take: the manifest's deadline plus the time the bytes take at
+// the slowest rate still counted as progress.
+Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes);
 
 }  // namespace update

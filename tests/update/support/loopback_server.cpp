@@ -130,10 +130,16 @@ void LoopbackServer::serve(int connection) {
   if (!reply.silent) {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::size_t length = reply.trickle ? std::size_t(1) << 30 : reply.body.size();
+    head += "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\n\r\n";
     std::string body = reply.stallAfter ? reply.body.substr(0, *reply.stallAfter) : reply.body;
     sendAll(connection, head + body);
     hold = reply.stallAfter.has_value();
+  }
+  while (reply.trickle && !stopping_) {
+    pollfd waiting{connection, POLLIN, 0};
+    if (::poll(&waiting, 1, int(reply.trickle->count())) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0) break;
+    if (::send(connection, "x", 1, MSG_NOSIGNAL) != 1) break;
   }
   // Holding: keep the connection open, sending nothing, until the client leaves or the test ends.
   while (hold && !stopping_) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,6 +29,9 @@ struct Reply {
   bool silent = false;
   // Send this many bytes of the body, then hold the connection open without sending more.
   std::optional<std::size_t> stallAfter;
+  // After the headers, send one byte of "x" this often, for ever (the Content-Length claims a
+  // gigabyte), until the client leaves.
+  std::optional<std::chrono::milliseconds> trickle;
 };
 
 Reply Ok(std::string body);
