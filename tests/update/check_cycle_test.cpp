@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/update/check_cycle.h"
+#include "platform/update/enablement.h"
 #include "platform/update/updater.h"
 #include "platform/update/views.h"
 #include "support/archive_builder.h"
@@ -96,7 +97,9 @@ class Cycle : public ::testing::Test {
   // Publishes a release and names it in the feed.
   void publish(const std::string& version, const std::string& notes = "") {
     Download download = server_.Publish("/" + version + ".tar.gz",
-                                        test::TarGz({test::File("lumeno-tools", "program " + version)}), key_);
+                                        test::TarGz({test::File("lumeno-tools", "program " + version),
+                                                     test::File(".lumeno-version", version)}),
+                                        key_);
     nlohmann::json manifest = {{"version", version},   {"url", download.url}, {"size", download.size},
                                {"signature", download.signature}, {"notes", notes}, {"unknown", 1}};
     server_.PutFile("/feed.json", manifest.dump());
@@ -266,6 +269,20 @@ TEST_F(Cycle, ANewerVersionFoundBeforeInstallingIsInstalledInstead) {
   EXPECT_NE(log_.views.back().message.find("0.3.0"), std::string::npos);
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 0.3.0");
   EXPECT_EQ(relaunches_, 0);
+}
+
+TEST(Enablement, FoldersOfTheSystemOrOfAnotherUserAreNotUpdated) {
+  test::TestFolder own;
+  EXPECT_FALSE(SystemOwnedFolder(own.path()));
+  for (const char* folder : {"/usr", "/usr/bin", "/usr/local/bin", "/usr/../usr/lib"})
+    EXPECT_TRUE(SystemOwnedFolder(folder)) << folder;
+  EXPECT_TRUE(SystemOwnedFolder(own.path() / "missing"));
+  // A folder of another user, when this test may make one.
+  std::filesystem::path other = own.path() / "other";
+  std::filesystem::create_directory(other);
+  if (::geteuid() == 0 && ::chown(other.c_str(), 65534, 65534) == 0) {
+    EXPECT_TRUE(SystemOwnedFolder(other));
+  }
 }
 
 TEST_F(Cycle, UpdatesUnavailableWhenUpdatingStoppedBeingEnabled) {

@@ -38,7 +38,14 @@ TEST(PageHtml, ViewTextsStayInsideTheirScript) {
   view.buttons = {{.action = "ok", .label = "</script>", .isDefault = true, .isCancel = true}};
   std::string html = PageHtml(view, 7, {});
   EXPECT_EQ(count(html, "</script>"), 1u);
-  EXPECT_EQ(count(html, "<script>"), 1u);
+  EXPECT_EQ(count(html, "<script"), 1u);
+  // Scripts run by the page's nonce, never as any inline script.
+  EXPECT_EQ(count(html, "unsafe-inline'; script"), 0u);
+  std::size_t nonceAt = html.find("script-src 'nonce-");
+  ASSERT_NE(nonceAt, std::string::npos);
+  std::string nonce = html.substr(nonceAt + 18, 24);
+  EXPECT_NE(html.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
+  EXPECT_EQ(PageHtml(view, 7, {}).find(nonce), std::string::npos) << "a new nonce for every page";
   EXPECT_EQ(count(html, "<img"), 0u);  // no icon given, and the detail is data only
   EXPECT_EQ(count(html, "javascript:"), 0u);
   EXPECT_NE(html.find("\"serial\":\"7\""), std::string::npos);

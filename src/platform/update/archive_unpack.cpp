@@ -145,7 +145,8 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN)
       return lumeno::Fail(fmt::format("reading the update archive: {}", archive_error_string(reader.get())));
-    ++entryCount;
+    if (++entryCount > kMaxArchiveEntries)
+      return lumeno::Fail(fmt::format("the update archive has more than {} entries", kMaxArchiveEntries));
 
     const char* rawName = archive_entry_pathname(entry);
     std::string name = rawName ? rawName : "";
@@ -159,6 +160,8 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
 
     // Parents must be real folders of this archive: nothing is ever written through a link.
     std::vector<std::string> parts = components(*clean);
+    if (parts.size() > kMaxPathDepth)
+      return lumeno::Fail(fmt::format("invalid path in update archive: {}", lumeno::Quote(name)));
     for (std::size_t depth = 1; depth < parts.size(); ++depth) {
       std::string parent = join(parts, depth);
       auto found = known.find(parent);
@@ -178,15 +181,15 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
       return lumeno::Fail(fmt::format("update archive holds {} more than once", lumeno::Quote(name)));
 
     std::filesystem::path target = destination / *clean;
-    mode_t permissions = archive_entry_perm(entry) & 0777;
+    // No set-id, sticky or group- and world-writable bits, whatever the archive says.
+    mode_t permissions = type == AE_IFDIR || (archive_entry_perm(entry) & 0111) != 0 ? 0755 : 0644;
     if (type == AE_IFDIR) {
       if (existing == known.end()) {
         if (::mkdir(target.c_str(), 0700) != 0)
           return lumeno::Fail(fmt::format("unpacking {}: {}", lumeno::Quote(name), std::strerror(errno)));
         tree.entries.push_back({*clean, EntryKind::Directory});
       }
-      // The owner keeps write access so that later entries and a later update can fill it.
-      ::chmod(target.c_str(), permissions | 0700);
+      ::chmod(target.c_str(), permissions);
       known[*clean] = Known::Directory;
     } else if (type == AE_IFLNK) {
       const char* rawTarget = archive_entry_symlink(entry);

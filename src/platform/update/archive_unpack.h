@@ -14,6 +14,9 @@
 namespace update {
 
 inline constexpr std::uint64_t kMaxUnpackedBytes = 8ull * 1024 * 1024 * 1024;
+// An application is a few thousand files a few folders deep; these bound what an archive costs.
+inline constexpr std::size_t kMaxArchiveEntries = 200'000;
+inline constexpr std::size_t kMaxPathDepth = 32;
 
 enum class EntryKind { Directory, File, Link };
 
@@ -31,10 +34,11 @@ struct UnpackedTree {
 // folder or names the folder itself.
 std::optional<std::string> CleanArchivePath(std::string_view name);
 
-// Unpacks `archive` into the existing empty folder `destination`. Only regular files (with their
-// permission bits), folders and symbolic links that stay inside are written; any other entry,
-// duplicate names, more than 8 GiB of content or an archive without entries is an error, and
-// the folder may then hold a partial tree that the caller discards.
+// Unpacks `archive` into the existing empty folder `destination`. Only regular files, folders and
+// symbolic links that stay inside are written; files get 0755 when the archive marks any execute
+// bit and 0644 otherwise, folders 0755. Any other entry, duplicate names, more than 8 GiB of
+// content, more entries or deeper paths than the limits above, or an archive without entries is
+// an error, and the folder may then hold a partial tree that the caller discards.
 lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archive,
                                            const std::filesystem::path& destination, std::stop_token cancel);
 

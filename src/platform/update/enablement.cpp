@@ -2,6 +2,7 @@
 #include "platform/update/enablement.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,9 +18,17 @@ bool CanWriteBeside(const std::filesystem::path& folder) {
   return true;
 }
 
+bool SystemOwnedFolder(const std::filesystem::path& folder) {
+  std::string text = folder.lexically_normal().string();
+  if (text == "/usr" || text.starts_with("/usr/")) return true;
+  struct stat info{};
+  if (::stat(folder.c_str(), &info) != 0) return true;
+  return info.st_uid != ::geteuid();
+}
+
 bool UpdatingEnabled(const Config& config) {
   return !config.feedUrl.empty() && !config.publicKey.empty() && config.productionBuild &&
-         CanWriteBeside(config.appDirectory);
+         !config.appDirectory.empty() && !SystemOwnedFolder(config.appDirectory) && CanWriteBeside(config.appDirectory);
 }
 
 }  // namespace update

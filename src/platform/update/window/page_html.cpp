@@ -3,6 +3,7 @@
 #include "platform/update/window/page_html.h"
 
 #include <glib.h>
+#include <sys/random.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,16 @@
 
 namespace update {
 namespace {
+
+std::string scriptNonce() {
+  std::uint8_t bytes[18];
+  for (std::size_t done = 0; done < sizeof bytes;) {
+    ssize_t got = ::getrandom(bytes + done, sizeof bytes - done, 0);
+    if (got > 0) done += std::size_t(got);
+  }
+  g_autofree char* text = g_base64_encode(bytes, sizeof bytes);
+  return text;
+}
 
 constexpr int kMinWidth = 480;
 constexpr int kMinWidthWithNotes = 620;
@@ -344,6 +355,9 @@ std::string ProgressScript(double fraction, std::string_view message) {
 std::string DarkScript(bool dark) { return std::string("updatePage.setDark(") + boolean(dark) + ");"; }
 
 std::string PageHtml(const View& view, std::uint64_t serial, const PageOptions& options) {
+  // Only the page's own script runs: whatever markup the release notes could smuggle in carries
+  // no nonce, and a fresh one per page cannot be guessed.
+  std::string nonce = scriptNonce();
   std::string body = kBody;
   replace(body, "ICON",
           options.iconDataUri.empty()
@@ -354,13 +368,13 @@ std::string PageHtml(const View& view, std::uint64_t serial, const PageOptions& 
   html +=
       "><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
-      "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">"
+      "style-src 'unsafe-inline'; script-src 'nonce-" + nonce + "'\">"
       "<style>";
   html += kStyle;
   html += "body { font-family: " + cssFamily(options.fontFamily) + "; }\n";
   html += "</style></head><body>";
   html += body;
-  html += "<script>";
+  html += "<script nonce=\"" + nonce + "\">";
   html += kScript;
   html += RenderScript(view, serial);
   html += "</script></body></html>\n";
