@@ -1,5 +1,6 @@
-// Entry point: builds the application object, binds the page bridge, registers self-update and
-// runs the loop. No arguments and no environment variables of our own are read.
+// Entry point: finishes off an interrupted update, builds the application object, binds the page
+// bridge, registers self-update and runs the loop. No arguments and no environment variables of
+// our own are read (the arguments are only handed on when the program starts itself again).
 #include <cstdlib>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "core/resources.h"
 #include "platform/gtk/application.h"
 #include "platform/gtk/ui_thread.h"
+#include "platform/update/recovery.h"
 #include "platform/update/updater.h"
 #include "platform/update/window/update_window_gtk.h"
 #include "platform/web/webkit_engine.h"
@@ -26,7 +28,11 @@ namespace {
 
 }  // namespace
 
-int main() {
+int main(int, char** arguments) {
+  // Before anything else runs: an update that a crash interrupted is undone.
+  update::Config updateConfig = update::DefaultConfig();
+  update::RecoverInterruptedUpdate(updateConfig, arguments);
+
   gtkp::Application application;
   shell::GtkDesktop desktop(application);
 
@@ -46,7 +52,7 @@ int main() {
   std::optional<web::WebKitEngine> engine;
   web::EngineOptions engineOptions{app.store.Settings.CpuOrGpu, app.store.Settings.Compositing};
 
-  update::Updater updater(update::DefaultConfig());
+  update::Updater updater(std::move(updateConfig));
 
   // The company catalogue, when the administrator configured one: the cached list at once, the
   // feed fetched once the application is ready and every six hours.

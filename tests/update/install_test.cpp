@@ -46,6 +46,14 @@ class Install : public ::testing::Test {
     manifest.archive = server_.Publish("/" + version + ".tar.gz", archive, key_);
     return manifest;
   }
+  // A release archive as `make release` builds it: the entries and the signed version file.
+  Manifest release(const std::string& version, std::vector<TarEntry> entries) {
+    return release(version, releaseArchive(version, std::move(entries)));
+  }
+  static std::string releaseArchive(const std::string& version, std::vector<TarEntry> entries) {
+    entries.push_back(File(kVersionFile, version + "\n"));
+    return TarGz(entries);
+  }
 
   lumeno::Result<void> install(const Manifest& manifest) {
     RecordingObserver observer;
@@ -70,36 +78,44 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, ReplacesFilesKeepsOthersAndRemovesWhatThePreviousUpdateInstalled) {
-  ASSERT_TRUE(install(release("0.2.0", TarGz({File("lumeno-tools", "program 2", 0755), Folder("lib"),
-                                              File("lib/a.so", "a", 0600), File("lib/b.so", "b"),
-                                              Symlink("current", "lib/a.so")}))));
+  ASSERT_TRUE(install(release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"),
+                                         File("lib/a.so", "a", 0600), File("lib/b.so", "b", 04777),
+                                         File("lib/c.so", "c", 0666), Symlink("current", "lib/a.so")})));
   EXPECT_EQ(events_, (std::vector<std::string>{"download", "all bytes"}));
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 2");
   struct stat info{};
   ASSERT_EQ(::stat((app_ / "lumeno-tools").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
-  ASSERT_EQ(::stat((app_ / "lib/a.so").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Modes are masked: no set-id bits, nothing writable by others.
+  for (auto [path, mode] : {std::pair{"lib/a.so", 0644u}, std::pair{"lib/b.so", 0755u}, std::pair{"lib/c.so", 0644u},
+                            std::pair{"lib", 0755u}}) {
+    ASSERT_EQ(::stat((app_ / path).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << path;
+  }
   EXPECT_EQ(std::filesystem::read_symlink(app_ / "current"), "lib/a.so");
   EXPECT_EQ(test::ReadFile(app_ / "user-notes.txt"), "kept");
   expectNoLeftovers();
 
-  ASSERT_TRUE(install(release("0.3.0", TarGz({File("lumeno-tools", "program 3", 0755), File("lib/a.so", "a3")}))));
+  ASSERT_TRUE(install(release("0.3.0", {File("lumeno-tools", "program 3", 0755), File("lib/a.so", "a3")})));
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 3");
   EXPECT_EQ(test::ReadFile(app_ / "lib/a.so"), "a3");
   EXPECT_FALSE(std::filesystem::exists(app_ / "lib/b.so"));
   EXPECT_FALSE(std::filesystem::is_symlink(app_ / "current"));
   EXPECT_EQ(test::ReadFile(app_ / "user-notes.txt"), "kept");
-  EXPECT_EQ(ReadInstalledRecord(app_), (std::set<std::string>{"lib/a.so", "lumeno-tools"}));
+  EXPECT_EQ(ReadInstalledRecord(app_), (std::set<std::string>{".lumeno-version", "lib/a.so", "lumeno-tools"}));
   expectNoLeftovers();
 }
 
 TEST_F(Install, PatchFromTheCurrentVersionIsUsedAndABrokenPatchFallsBackToTheArchive) {
-  ASSERT_TRUE(install(release("0.1.5", TarGz({File("lumeno-tools", "program 1"), File("data/old.txt", "old"),
-                                              File("data/same.txt", "same")}))));
+  config_.currentVersion = "0.1.4";
+  ASSERT_TRUE(install(release("0.1.5", {File("lumeno-tools", "program 1"), File("data/old.txt", "old"),
+                                         File("data/same.txt", "same")})));
+  config_.currentVersion = "0.1.5";
 
-  std::string patch = TarGz({File("lumeno-tools", "program 2"), File(".lumeno-delta-removed", "data/old.txt\n")});
-  Manifest manifest = release("0.2.0", TarGz({File("lumeno-tools", "program 2 (full)"), File("data/same.txt", "same")}));
+  // The patch also names a file of the user's: it stays.
+  std::string patch = releaseArchive("0.2.0", {File("lumeno-tools", "program 2"),
+                                               File(".lumeno-delta-removed", "data/old.txt\nuser-notes.txt\n")});
+  Manifest manifest = release("0.2.0", {File("lumeno-tools", "program 2 (full)"), File("data/same.txt", "same")});
   manifest.deltas.push_back({"0.1.4", server_.Publish("/wrong-patch", "not used", key_)});
   manifest.deltas.push_back({"v0.1.5", server_.Publish("/patch", patch, key_)});
   ASSERT_TRUE(install(manifest));
@@ -108,11 +124,12 @@ TEST_F(Install, PatchFromTheCurrentVersionIsUsedAndABrokenPatchFallsBackToTheArc
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 2");
   EXPECT_FALSE(std::filesystem::exists(app_ / "data/old.txt"));
   EXPECT_EQ(test::ReadFile(app_ / "data/same.txt"), "same");
-  EXPECT_EQ(ReadInstalledRecord(app_), (std::set<std::string>{"data/same.txt", "lumeno-tools"}));
+  EXPECT_EQ(test::ReadFile(app_ / "user-notes.txt"), "kept");
+  EXPECT_EQ(ReadInstalledRecord(app_), (std::set<std::string>{".lumeno-version", "data/same.txt", "lumeno-tools"}));
 
   // A patch that does not verify: the whole archive is downloaded instead.
   config_.currentVersion = "0.2.0";
-  Manifest next = release("0.3.0", TarGz({File("lumeno-tools", "program 3 (full)")}));
+  Manifest next = release("0.3.0", {File("lumeno-tools", "program 3 (full)")});
   next.deltas.push_back({"0.2.0", server_.Publish("/patch3", TarGz({File("lumeno-tools", "evil")}), key_)});
   next.deltas.back().download.signature = next.archive.signature;
   ASSERT_TRUE(install(next));
@@ -123,7 +140,7 @@ TEST_F(Install, PatchFromTheCurrentVersionIsUsedAndABrokenPatchFallsBackToTheArc
 }
 
 TEST_F(Install, HostileUpdatesInstallNothing) {
-  const std::string good = TarGz({File("lumeno-tools", "program 2")});
+  const std::string good = releaseArchive("0.2.0", {File("lumeno-tools", "program 2")});
   test::SigningKey otherKey;
   struct Case {
     const char* what;
@@ -131,8 +148,10 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
     std::string error;
   };
   auto archive = [&](std::vector<TarEntry> entries) {
-    return [this, entries](Manifest& manifest) { manifest = release("0.2.0", TarGz(entries)); };
+    return [this, entries](Manifest& manifest) { manifest = release("0.2.0", entries); };
   };
+  std::string tooDeep = "d";
+  for (std::size_t depth = 1; depth <= kMaxPathDepth; ++depth) tooDeep += "/d";
   const std::vector<Case> cases = {
       {"signed by another key",
        [&](Manifest& m) { m.archive.signature = otherKey.Sign(good); }, "the update is not signed with the app's key"},
@@ -164,7 +183,19 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
        "update archive holds \"./lumeno-tools\" more than once"},
       {"claims more than 8 GiB", archive({TarEntry{.name = "huge", .claimedSize = kMaxUnpackedBytes + 1}}),
        "update archive unpacks to more than 8589934592 bytes"},
-      {"empty archive", archive({}), "the update is empty"},
+      {"empty archive", [&](Manifest& m) { m = release("0.2.0", TarGz({})); }, "the update is empty"},
+      {"too deep", archive({File(tooDeep, "x")}), "invalid path in update archive: \"" + tooDeep + "\""},
+      // The feed's version is not signed; the archive's own version file is.
+      {"no version file", [&](Manifest& m) { m = release("0.2.0", TarGz({File("lumeno-tools", "program 2")})); },
+       "the update archive has no .lumeno-version file"},
+      {"an old release offered as new",
+       [&](Manifest& m) {
+         m = release("9.9.9", releaseArchive("0.1.0", {File("lumeno-tools", "program 0.1")}));
+       },
+       "the update archive holds version \"0.1.0\", not the offered \"9.9.9\""},
+      {"not newer than the running version",
+       [&](Manifest& m) { m = release("0.1.5", {File("lumeno-tools", "program 1.5")}); },
+       "the update archive's version \"0.1.5\" is not newer than the running version \"0.1.5\""},
       {"the installer's own record", archive({File(kInstalledRecord, "lumeno-tools")}),
        "invalid path in update archive: \".lumeno-update-files\""},
       {"redirect to plain http",
@@ -194,6 +225,31 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
   }
 }
 
+// 0.2.0 installs lib/libfoo.so; 0.3.0 turns lib into a link to lib64. Nothing is ever removed
+// through the new link, and a folder holding a file of the user's is never replaced.
+TEST_F(Install, AFolderTurnedIntoALinkKeepsTheUsersFilesAndTheNewOnes) {
+  ASSERT_TRUE(install(release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"), File("lib/libfoo.so", "foo 2")})));
+  const std::vector<TarEntry> linked = {File("lumeno-tools", "program 3", 0755), Symlink("lib", "lib64"), Folder("lib64"),
+                                        File("lib64/libfoo.so", "foo 3")};
+
+  test::WriteFile(app_ / "lib/user-plugin.so", "the user's");
+  const auto before = test::Snapshot(app_);
+  auto refused = install(release("0.3.0", linked));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "the update replaces the folder \"lib\", which holds \"lib/user-plugin.so\" that no update installed");
+  EXPECT_EQ(test::Snapshot(app_), before);
+  expectNoLeftovers();
+
+  std::filesystem::remove(app_ / "lib/user-plugin.so");
+  ASSERT_TRUE(install(release("0.3.0", linked)));
+  EXPECT_EQ(std::filesystem::read_symlink(app_ / "lib"), "lib64");
+  EXPECT_EQ(test::ReadFile(app_ / "lib64/libfoo.so"), "foo 3");
+  EXPECT_EQ(test::ReadFile(app_ / "lib/libfoo.so"), "foo 3");
+  EXPECT_EQ(test::ReadFile(app_ / "user-notes.txt"), "kept");
+  expectNoLeftovers();
+}
+
 TEST_F(Install, FailedReplacementPutsEveryFileBack) {
   test::WriteFile(app_ / "lib/a.so", "old a");
   const auto before = test::Snapshot(app_);
@@ -205,9 +261,10 @@ TEST_F(Install, FailedReplacementPutsEveryFileBack) {
   // "lib/missing" is not in the staging folder, so moving it in fails after two files were replaced.
   UnpackedTree tree{{{"lumeno-tools", EntryKind::File}, {"lib", EntryKind::Directory}, {"new", EntryKind::Directory},
                      {"lib/a.so", EntryKind::File}, {"lib/missing", EntryKind::File}}};
-  auto replaced = ReplaceFiles(app_, staging, backup, tree, {"user-notes.txt"}, {});
+  auto replaced = ReplaceFiles({app_, staging, backup, folder_.path() / "journal"}, tree, {"user-notes.txt"}, {});
   ASSERT_FALSE(replaced);
   EXPECT_EQ(test::Snapshot(app_), before);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "journal"));
 }
 
 TEST(InstallProgress, MegabytesHaveOneDecimal) {

@@ -1,9 +1,11 @@
 // The installation: a work folder beside the application's folder holds the download, the
-// unpacked tree and the originals moved aside; it is removed when the installation ends.
+// unpacked tree, the journal and the originals moved aside; it is removed when the installation
+// ends, and by the next start when the process ended first.
 #include "platform/update/installer.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,28 +34,37 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Removes the work folder whatever way the installation ends.
+// Removes the work folder whatever way the installation ends. It stays locked while it exists, so
+// that another start of the program does not take it for the leftover of a crash.
 class WorkFolder {
  public:
   static lumeno::Result<WorkFolder> Create(const std::filesystem::path& appDirectory) {
     std::filesystem::path base = appDirectory.parent_path();
-    std::string pattern = (base / ("." + appDirectory.filename().string() + "-update-XXXXXX")).string();
+    std::string pattern = (base / (WorkFolderPrefix(appDirectory) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
       return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
-    return WorkFolder(pattern);
+    WorkFolder folder(pattern);
+    folder.lock_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.lock_ < 0 || ::flock(folder.lock_, LOCK_EX) != 0)
+      return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
+    return folder;
   }
-  WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  WorkFolder(WorkFolder&& other) noexcept
+      : path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, -1)) {}
   ~WorkFolder() {
-    if (path_.empty()) return;
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    if (error) lumeno::log::Printf("removing {}: {}", path_.string(), error.message());
+    if (!path_.empty()) {
+      std::error_code error;
+      std::filesystem::remove_all(path_, error);
+      if (error) lumeno::log::Printf("removing {}: {}", path_.string(), error.message());
+    }
+    if (lock_ >= 0) ::close(lock_);
   }
   const std::filesystem::path& path() const { return path_; }
 
  private:
   explicit WorkFolder(std::filesystem::path path) : path_(std::move(path)) {}
   std::filesystem::path path_;
+  int lock_ = -1;
 };
 
 lumeno::Result<void> makeFolder(const std::filesystem::path& path) {
@@ -113,7 +125,7 @@ lumeno::Result<void> downloadVerified(const Config& config, const Download& down
     return true;
   };
 
-  auto fetched = HttpGet(config, download.url, sink, cancel);
+  auto fetched = HttpGet(config, download.url, sink, cancel, DownloadDeadline(config, want));
   if (!fetched) {
     if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
     if (overflow) return lumeno::Unexpected(*overflow);
@@ -149,11 +161,31 @@ lumeno::Result<std::vector<std::string>> takeRemovedList(const std::filesystem::
   return removed;
 }
 
+// The signed version file must name the release the feed offers, and that release must be newer
+// than this program: an old archive, correctly signed, must not come back as a "new" version.
+lumeno::Result<void> checkVersionFile(const Config& config, const std::filesystem::path& staging,
+                                      const UnpackedTree& tree, const std::string& version) {
+  auto found = std::find_if(tree.entries.begin(), tree.entries.end(),
+                            [](const UnpackedEntry& entry) { return entry.path == kVersionFile; });
+  if (found == tree.entries.end() || found->kind != EntryKind::File)
+    return lumeno::Fail(fmt::format("the update archive has no {} file", kVersionFile));
+  std::ifstream stream(staging / kVersionFile, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  if (text != version)
+    return lumeno::Fail(fmt::format("the update archive holds version {}, not the offered {}",
+                                    lumeno::Quote(text.substr(0, 64)), lumeno::Quote(version)));
+  if (CompareVersions(text, config.currentVersion) <= 0)
+    return lumeno::Fail(fmt::format("the update archive's version {} is not newer than the running version {}",
+                                    lumeno::Quote(text), lumeno::Quote(config.currentVersion)));
+  return {};
+}
+
 // Unpacks `archive` into a fresh staging folder and puts it in place of the application's files.
 // A patch adds to the files the last update installed; a full archive replaces them.
 lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesystem::path& work,
                                       const std::filesystem::path& archive, const std::string& label, bool isPatch,
-                                      std::stop_token cancel) {
+                                      const std::string& version, std::stop_token cancel) {
   std::filesystem::path staging = work / (label + "-files");
   std::filesystem::path backup = work / (label + "-replaced");
   if (auto made = makeFolder(staging); !made) return made;
@@ -165,14 +197,17 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
     if (entry.path == kInstalledRecord || (!isPatch && entry.path == kDeltaRemovedList))
       return lumeno::Fail(fmt::format("invalid path in update archive: {}", lumeno::Quote(entry.path)));
   }
+  if (auto checked = checkVersionFile(config, staging, *tree, version); !checked) return checked;
+  std::set<std::string> previous = ReadInstalledRecord(config.appDirectory);
   std::vector<std::string> removed;
   if (isPatch) {
     auto list = takeRemovedList(staging, *tree);
     if (!list) return lumeno::Unexpected(list.error());
-    removed = std::move(*list);
+    // A patch may only remove what an update installed; anything else is the user's.
+    std::copy_if(list->begin(), list->end(), std::back_inserter(removed),
+                 [&](const std::string& path) { return previous.contains(path); });
   }
 
-  std::set<std::string> previous = ReadInstalledRecord(config.appDirectory);
   std::set<std::string> installed;
   std::set<std::string> present;
   for (const UnpackedEntry& entry : tree->entries) {
@@ -191,7 +226,8 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
   if (auto written = WriteInstalledRecord(staging, installed); !written) return written;
   tree->entries.push_back({kInstalledRecord, EntryKind::File});
   if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
-  return ReplaceFiles(config.appDirectory, staging, backup, *tree, removed, cancel);
+  return ReplaceFiles({.appDirectory = config.appDirectory, .staging = staging, .backup = backup, .journal = work / "journal"},
+                      *tree, removed, cancel);
 }
 
 }  // namespace
@@ -216,7 +252,8 @@ lumeno::Result<void> Installer::installFiles(const Manifest& manifest, InstallOb
   if (delta != manifest.deltas.end()) {
     std::filesystem::path patch = work->path() / "patch.tar.gz";
     auto applied = downloadVerified(config_, delta->download, patch, observer, cancel);
-    if (applied) applied = unpackAndReplace(config_, work->path(), patch, "patch", /*isPatch=*/true, cancel);
+    if (applied)
+      applied = unpackAndReplace(config_, work->path(), patch, "patch", /*isPatch=*/true, manifest.version, cancel);
     if (applied) return {};
     if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
     lumeno::log::Printf("applying the update patch failed: {}; downloading the whole update instead",
@@ -227,7 +264,7 @@ lumeno::Result<void> Installer::installFiles(const Manifest& manifest, InstallOb
   std::filesystem::path archive = work->path() / "update.tar.gz";
   if (auto downloaded = downloadVerified(config_, manifest.archive, archive, observer, cancel); !downloaded)
     return downloaded;
-  return unpackAndReplace(config_, work->path(), archive, "update", /*isPatch=*/false, cancel);
+  return unpackAndReplace(config_, work->path(), archive, "update", /*isPatch=*/false, manifest.version, cancel);
 }
 
 }  // namespace update

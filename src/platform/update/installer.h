@@ -12,6 +12,9 @@ namespace update {
 
 // A patch archive may hold this list of paths (one per line) that the new version no longer has.
 inline constexpr const char* kDeltaRemovedList = ".lumeno-delta-removed";
+// Every release archive (and patch) holds this file at its root: its version, covered by the
+// archive's signature. The feed's version alone is not signed.
+inline constexpr const char* kVersionFile = ".lumeno-version";
 // Archives are at most this large.
 inline constexpr std::int64_t kMaxArchiveSize = 1024ll * 1024 * 1024;
 
