@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build
 
-.PHONY: all deps build run test test-asan bench catalogue clean
+.PHONY: all deps build run test test-asan bench catalogue release clean
 
 all: build
 
@@ -32,5 +32,10 @@ bench: build
 catalogue:
 	@scripts/sign-catalogue.sh sign "$(KEY)" "$(FEED)"
 
+# make release KEY=path/to/ed25519.pem FEED=https://…/update-linux-amd64.json [NOTES=notes.md]
+release: deps
+	@test -n "$(KEY)" -a -n "$(FEED)" || { echo "usage: make release KEY=<Ed25519 key file> FEED=<feed address> [NOTES=<Markdown file>]" >&2; exit 2; }
+	@scripts/release.sh "$(KEY)" "$(FEED)" $(NOTES)
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-release dist
