@@ -40,7 +40,7 @@ TEST(PageHtml, ViewTextsStayInsideTheirScript) {
   EXPECT_EQ(count(html, "</script>"), 1u);
   EXPECT_EQ(count(html, "<script"), 1u);
   // Scripts run by the page's nonce, never as any inline script.
-  EXPECT_EQ(count(html, "unsafe-inline'; script"), 0u);
+  EXPECT_EQ(count(html, "script-src 'unsafe-inline'"), 0u);
   std::size_t nonceAt = html.find("script-src 'nonce-");
   ASSERT_NE(nonceAt, std::string::npos);
   std::string nonce = html.substr(nonceAt + 18, 24);

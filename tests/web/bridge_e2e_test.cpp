@@ -128,7 +128,12 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
     const late = new AbortController();
     record('aborted', lumeno.callWith('WebBridge.OpenEditor', [{action: 'abort me'}], {signal: late.signal}));
     window.abortLate = () => { late.abort(); return 'done'; };
-    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'confirm me', payload: 'p'}, 'extra'));
+    // One input window per document: a second is refused while the first is open.
+    window.openSecond = () => { record('second', lumeno.call('WebBridge.OpenEditor', {action: 'second'})); return 'sent'; };
+    window.openConfirm = () => {
+      record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'confirm me', payload: 'p'}, 'extra'));
+      return 'sent';
+    };
     results.frozen = Object.isFrozen(lumeno) && !delete window.lumeno;
   </script>)")});
 
@@ -144,21 +149,27 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
   EXPECT_EQ(results["preAborted"], json({{"ok", false}, {"reason", "stopped early"}}));
   EXPECT_EQ(results["frozen"], true);
 
-  // Two input windows: "abort me" and "confirm me"; the aborted-before-sending call opened none.
+  // One input window, "abort me"; the aborted-before-sending call opened none.
+  ASSERT_TRUE(spinUntil([&] { return host.Opened() == 1; }));
+  EXPECT_EQ(host.WaitForWindow(1).request.action, "abort me");
+  EXPECT_EQ(evaluate(widget, "openSecond()"), "sent");
+  results = waitForResults(widget, {"second"});
+  EXPECT_EQ(results["second"]["message"], "an input window is already open for this page");
+
+  EXPECT_EQ(evaluate(widget, "abortLate()"), "done");
+  results = waitForResults(widget, {"aborted"});
+  EXPECT_EQ(results["aborted"]["name"], "AbortError");
+  EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
+
+  // With that window gone the page may open the next one.
+  EXPECT_EQ(evaluate(widget, "openConfirm()"), "sent");
   ASSERT_TRUE(spinUntil([&] { return host.Opened() == 2; }));
-  bridge::EditorHandle abortMe = host.WaitForWindow(1).request.action == "abort me" ? 1 : 2;
-  bridge::EditorHandle confirmMe = 3 - abortMe;
-  auto confirmWindow = host.WaitForWindow(confirmMe);
+  auto confirmWindow = host.WaitForWindow(2);
   EXPECT_EQ(confirmWindow.request.action, "confirm me");
   EXPECT_EQ(confirmWindow.request.payload, "p");
   confirmWindow.answer({true, "typed"});
   results = waitForResults(widget, {"editor"});
   EXPECT_EQ(results["editor"]["value"], json({{"ok", true}, {"message", "typed"}}));
-
-  EXPECT_EQ(evaluate(widget, "abortLate()"), "done");
-  results = waitForResults(widget, {"aborted"});
-  EXPECT_EQ(results["aborted"]["name"], "AbortError");
-  EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(abortMe); }));
 
   auto lines = bridge::testing::Unstamped(capture.Take());
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };

@@ -100,7 +100,8 @@
 
   // A document restored from the back-forward cache will never hear from what it waited for.
   window.addEventListener('pageshow', (event) => {
-    if (!event.persisted) return;
+    // A page's own synthetic event is not a restore.
+    if (!event.persisted || !event.isTrusted) return;
     for (const id of Array.from(pending.keys())) {
       const entry = settle(id);
       entry.reject(new CallError('the page was left before the call returned', entry.key));
