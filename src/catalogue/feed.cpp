@@ -27,7 +27,9 @@ lumeno::Result<std::string> fetch(const update::Config& http, const std::string&
         body.append(chunk);
         return true;
       }};
-  if (auto got = update::HttpGet(http, url, sink, cancel); !got) return lumeno::Unexpected(got.error());
+  // A feed is small: it gets the deadline of the update manifest.
+  if (auto got = update::HttpGet(http, url, sink, cancel, http.requestDeadline); !got)
+    return lumeno::Unexpected(got.error());
   return body;
 }
 
