@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "core/replace_file.h"
 
 namespace lumeno::log {
 
@@ -23,17 +24,8 @@ void Line(std::string_view message) {
   line.append(message);
   line.push_back('\n');
 
-  const char* data = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    ssize_t written = ::write(STDERR_FILENO, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // Nowhere left to report a broken standard error.
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  // Nowhere left to report a broken standard error.
+  (void)WriteAll(STDERR_FILENO, line, "standard error");
 }
 
 void Fatal(std::string_view message) {

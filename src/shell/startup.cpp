@@ -1,7 +1,9 @@
 // Start-up before the loop, the ready callback and the F12 handler.
+#include <filesystem>
 #include <string>
 
 #include "core/log.h"
+#include "core/replace_file.h"
 #include "platform/ui/context.h"
 #include "platform/ui/elements.h"
 #include "shell/app.h"
@@ -47,6 +49,8 @@ void app::Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle
   if (auto built = buildPNG(pngBundle); !built) lumeno::log::Fatal(built.error().message);
   store.Layout.SidebarOpen = true;
   store.Layout.SidebarWidth = 220;
+  // A save killed between writing its temporary file and the rename leaves that file behind.
+  lumeno::RemoveStaleTemporaries(std::filesystem::path(store.ConfigPath()).parent_path().string());
   if (auto loaded = store.Load(); !loaded) {
     lumeno::log::Fatal("加载设置失败: " + loaded.error().message);
   }

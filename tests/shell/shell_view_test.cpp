@@ -40,6 +40,15 @@ TEST_F(ShellTest, FirstStartShowsTheDefaultsAndAnEmptyPageArea) {
   EXPECT_FALSE(std::filesystem::exists(configPath));
 }
 
+TEST_F(ShellTest, StartRemovesTheTemporariesOfKilledSaves) {
+  std::filesystem::create_directories(folder / "LumenoTools");
+  std::ofstream(folder / "LumenoTools" / ".config.json.Ab12Cd") << "half a save";
+  std::ofstream(folder / "LumenoTools" / "updater.json.tmp") << "{";
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(folder / "LumenoTools" / ".config.json.Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "LumenoTools" / "updater.json.tmp"));
+}
+
 TEST_F(ShellTest, SidebarItemsOpenTabsAndWriteTheConfiguration) {
   Start();
   ASSERT_TRUE(host->Click("工程列表"));
