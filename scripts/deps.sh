@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   # libraries
   libgtk-4-dev libadwaita-1-dev libwebkitgtk-6.0-dev librsvg2-dev libglib2.0-dev-bin
-  nlohmann-json3-dev libfmt-dev libcurl4-openssl-dev libssl-dev libarchive-dev libcmark-dev
+  libfmt-dev libcurl4-openssl-dev libssl-dev libarchive-dev libcmark-dev
   libx11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,4 +1,10 @@
-// The strict JSON reader and the compact writer.
+// The strict JSON reader and the compact writer: the program's one JSON reader, for the
+// configuration file, the bridge's messages, the update feed and state, and the window-state
+// file. Ours rather than a general library because the configuration must be decoded strictly
+// (duplicate names refused, numbers kept as written so they are written back byte for byte),
+// every failure names its byte offset and problem so a user can be told where a file is
+// damaged, and the bridge reads pages' text leniently (invalid UTF-8 kept, size and depth
+// capped) with the same code.
 #include "core/json.h"
 
 #include <fmt/format.h>

@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <future>
 #include <map>
+#include <utility>
+#include <vector>
 
-#include <nlohmann/json.hpp>
 
+#include "core/json.h"
 #include "platform/update/check_cycle.h"
 #include "platform/update/enablement.h"
 #include "platform/update/updater.h"
@@ -20,6 +22,22 @@ namespace update {
 namespace {
 
 using namespace std::chrono_literals;
+
+std::string jsonString(std::string_view text) {
+  std::string out;
+  lumeno::json::AppendString(out, text);
+  return out;
+}
+
+// A feed body from members and their JSON texts, in the order given.
+std::string feed(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string body = "{";
+  for (const auto& [name, value] : members) {
+    if (body.size() > 1) body += ',';
+    body += jsonString(name) + ":" + value;
+  }
+  return body + "}";
+}
 
 // What the fake window saw, shared by every window of a test.
 struct WindowLog {
@@ -100,9 +118,12 @@ class Cycle : public ::testing::Test {
                                         test::TarGz({test::File("lumeno-tools", "program " + version),
                                                      test::File(".lumeno-version", version)}),
                                         key_);
-    nlohmann::json manifest = {{"version", version},   {"url", download.url}, {"size", download.size},
-                               {"signature", download.signature}, {"notes", notes}, {"unknown", 1}};
-    server_.PutFile("/feed.json", manifest.dump());
+    server_.PutFile("/feed.json", feed({{"version", jsonString(version)},
+                                        {"url", jsonString(download.url)},
+                                        {"size", std::to_string(download.size)},
+                                        {"signature", jsonString(download.signature)},
+                                        {"notes", jsonString(notes)},
+                                        {"unknown", "1"}}));
   }
 
   void runCycle(std::map<ViewKind, UserAnswer> answers, bool closeOnProgress = false) {
@@ -230,9 +251,10 @@ TEST_F(Cycle, ClosingTheWindowDuringTheDownloadAbortsItAndLeavesTheAppAlone) {
   test::Reply stalled = test::Ok(archive);
   stalled.stallAfter = 1000;
   server_.Put("/0.2.0.tar.gz", stalled);
-  nlohmann::json manifest = {{"version", "0.2.0"}, {"url", server_.Url("/0.2.0.tar.gz")},
-                             {"size", archive.size()}, {"signature", key_.Sign(archive)}};
-  server_.PutFile("/feed.json", manifest.dump());
+  server_.PutFile("/feed.json", feed({{"version", jsonString("0.2.0")},
+                                      {"url", jsonString(server_.Url("/0.2.0.tar.gz"))},
+                                      {"size", std::to_string(archive.size())},
+                                      {"signature", jsonString(key_.Sign(archive))}}));
   config_.stallTimeout = 1h;
   const auto before = test::Snapshot(app_);
 

@@ -25,7 +25,7 @@ TEST(PageHtml, JsonStringsCannotLeaveTheScript) {
       {"line\nnext\ttab\x01", "\"line\\nnext\\ttab\\u0001\""},
       {"sep\xE2\x80\xA8par\xE2\x80\xA9", "\"sep\\u2028par\\u2029\""},
       {"工具箱", "\"工具箱\""},
-      {"bad\xFF" "byte", "\"bad\xEF\xBF\xBD" "byte\""},
+      {"bad\xFF" "byte", "\"bad\\ufffdbyte\""},
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << text;
 }

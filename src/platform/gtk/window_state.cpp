@@ -3,11 +3,15 @@
 
 #include <glib.h>
 
-#include <nlohmann/json.hpp>
+#include <limits>
 
+#include "core/json.h"
 #include "core/quote.h"
+#include "core/replace_file.h"
 
 namespace gtkp {
+
+namespace json = lumeno::json;
 
 std::string WindowStateFile::DefaultPath() {
   g_autofree char* path =
@@ -17,34 +21,33 @@ std::string WindowStateFile::DefaultPath() {
 
 lumeno::Result<void> WindowStateFile::Load() {
   states_.clear();
-  g_autofree char* contents = nullptr;
-  gsize length = 0;
-  g_autoptr(GError) error = nullptr;
-  if (!g_file_get_contents(path_.c_str(), &contents, &length, &error)) {
-    if (g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) return {};
-    return lumeno::Fail("读取窗口状态文件失败: " + std::string(error->message));
-  }
-  nlohmann::json document =
-      nlohmann::json::parse(contents, contents + length, nullptr, /*allow_exceptions=*/false);
-  if (!document.is_object())
+  bool missing = false;
+  auto contents = lumeno::ReadWholeFile(path_, &missing);
+  if (!contents) return lumeno::Fail("读取窗口状态文件失败: " + contents.error().message);
+  if (missing) return {};
+  // Written by us alone: a repeated window key is taken as its last entry.
+  auto document = json::Parse(*contents, {.rejectDuplicateNames = false});
+  if (!document || document->kind != json::Kind::Object)
     return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 不是有效的 JSON 对象");
 
   std::map<std::string, WindowState> loaded;
-  for (const auto& item : document.items()) {
-    const std::string& key = item.key();
-    const nlohmann::json& entry = item.value();
+  for (const json::Member& item : document->members) {
+    const json::Value& entry = item.value;
     auto integer = [&](const char* name) -> std::optional<int> {
-      auto member = entry.find(name);
-      if (member == entry.end() || !member->is_number_integer()) return std::nullopt;
-      return member->get<int>();
+      const json::Value* member = entry.Find(name);
+      if (member == nullptr || member->kind != json::Kind::Number) return std::nullopt;
+      auto value = member->AsInt64();
+      if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+      return int(*value);
     };
     auto x = integer("x"), y = integer("y"), width = integer("width"), height = integer("height");
-    auto maximised = entry.is_object() ? entry.find("maximised") : entry.end();
-    if (!entry.is_object() || !x || !y || !width || !height || *width <= 0 || *height <= 0 ||
-        maximised == entry.end() || !maximised->is_boolean())
-      return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 中 " + lumeno::Quote(key) +
+    const json::Value* maximised = entry.Find("maximised");
+    if (entry.kind != json::Kind::Object || !x || !y || !width || !height || *width <= 0 ||
+        *height <= 0 || maximised == nullptr || maximised->kind != json::Kind::Boolean)
+      return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 中 " + lumeno::Quote(item.name) +
                           " 的内容不完整");
-    loaded[key] = {*x, *y, *width, *height, maximised->get<bool>()};
+    loaded[item.name] = {*x, *y, *width, *height, maximised->boolean};
   }
   states_ = std::move(loaded);
   return {};
@@ -61,22 +64,24 @@ void WindowStateFile::Put(const std::string& key, const WindowState& state) {
 }
 
 lumeno::Result<void> WindowStateFile::Save() const {
-  nlohmann::json document = nlohmann::json::object();
+  // Indented by two, windows and members in name order: the form earlier versions wrote.
+  std::string text = "{";
   for (const auto& [key, state] : states_) {
-    document[key] = {{"x", state.x},
-                     {"y", state.y},
-                     {"width", state.width},
-                     {"height", state.height},
-                     {"maximised", state.maximised}};
+    text += text.size() > 1 ? ",\n  " : "\n  ";
+    json::AppendString(text, key);
+    text += ": {\n    \"height\": " + std::to_string(state.height) +
+            ",\n    \"maximised\": " + (state.maximised ? "true" : "false") +
+            ",\n    \"width\": " + std::to_string(state.width) +
+            ",\n    \"x\": " + std::to_string(state.x) +
+            ",\n    \"y\": " + std::to_string(state.y) + "\n  }";
   }
-  std::string text = document.dump(2) + "\n";
+  text += states_.empty() ? "}\n" : "\n}\n";
 
   g_autofree char* folder = g_path_get_dirname(path_.c_str());
   if (g_mkdir_with_parents(folder, 0700) != 0)
     return lumeno::Fail("无法创建文件夹 " + lumeno::Quote(folder));
-  g_autoptr(GError) error = nullptr;
-  if (!g_file_set_contents(path_.c_str(), text.data(), static_cast<gssize>(text.size()), &error))
-    return lumeno::Fail("写入窗口状态文件失败: " + std::string(error->message));
+  if (auto written = lumeno::ReplaceFileContent(path_, text); !written)
+    return lumeno::Fail("写入窗口状态文件失败: " + written.error().message);
   return {};
 }
 

@@ -1,58 +1,58 @@
-// Manifest decoding with nlohmann::json, tolerant of unknown members, strict about types.
+// Manifest decoding, tolerant of unknown members, strict about types.
 #include "platform/update/manifest.h"
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
+#include "core/json.h"
 #include "core/quote.h"
 
 namespace update {
 namespace {
 
-using Json = nlohmann::json;
+using Json = lumeno::json::Value;
+using lumeno::json::Kind;
+
+// A missing member and a null one both read as absent.
+const Json* member(const Json& object, const char* name) {
+  const Json* found = object.Find(name);
+  return found == nullptr || found->kind == Kind::Null ? nullptr : found;
+}
 
 lumeno::Result<std::string> stringMember(const Json& object, const char* name, std::string_view where) {
-  auto found = object.find(name);
-  if (found == object.end() || found->is_null()) return std::string{};
-  if (!found->is_string())
+  const Json* found = member(object, name);
+  if (found == nullptr) return std::string{};
+  if (found->kind != Kind::String)
     return lumeno::Fail(fmt::format("the update manifest's {}{} is not a string", where, lumeno::Quote(name)));
-  return found->get<std::string>();
+  return found->text;
 }
 
 lumeno::Result<std::int64_t> sizeMember(const Json& object, std::string_view where) {
-  auto found = object.find("size");
-  if (found == object.end() || found->is_null()) return 0;
-  if (!found->is_number_integer())
-    return lumeno::Fail(fmt::format("the update manifest's {}\"size\" is not a whole number", where));
-  return found->get<std::int64_t>();
+  const Json* found = member(object, "size");
+  if (found == nullptr) return 0;
+  lumeno::Result<std::int64_t> size = lumeno::Fail("not a number");
+  if (found->kind == Kind::Number) size = found->AsInt64();
+  if (!size) return lumeno::Fail(fmt::format("the update manifest's {}\"size\" is not a whole number", where));
+  return *size;
 }
 
 lumeno::Result<Download> downloadMembers(const Json& object, std::string_view where) {
-  Download download;
-  auto url = stringMember(object, "url", where);
-  if (!url) return lumeno::Unexpected(url.error());
-  auto size = sizeMember(object, where);
-  if (!size) return lumeno::Unexpected(size.error());
-  auto signature = stringMember(object, "signature", where);
-  if (!signature) return lumeno::Unexpected(signature.error());
-  download.url = std::move(*url);
-  download.size = *size;
-  download.signature = std::move(*signature);
-  return download;
+  LUMENO_TRY_VALUE(url, stringMember(object, "url", where));
+  LUMENO_TRY_VALUE(size, sizeMember(object, where));
+  LUMENO_TRY_VALUE(signature, stringMember(object, "signature", where));
+  return Download{std::move(url), size, std::move(signature)};
 }
 
 // Reads an optional array of objects, handing each element to `read`.
 template <class Read>
 lumeno::Result<void> arrayMember(const Json& object, const char* name, Read read) {
-  auto found = object.find(name);
-  if (found == object.end() || found->is_null()) return {};
-  if (!found->is_array())
+  const Json* found = member(object, name);
+  if (found == nullptr) return {};
+  if (found->kind != Kind::Array)
     return lumeno::Fail(fmt::format("the update manifest's {} is not a list", lumeno::Quote(name)));
-  for (std::size_t index = 0; index < found->size(); ++index) {
-    const Json& element = (*found)[index];
+  for (std::size_t index = 0; index < found->items.size(); ++index) {
+    const Json& element = found->items[index];
     std::string where = fmt::format("{}[{}] ", name, index);
-    if (!element.is_object())
+    if (element.kind != Kind::Object)
       return lumeno::Fail(fmt::format("the update manifest's {}is not an object", where));
     if (auto result = read(element, where); !result) return result;
   }
@@ -62,40 +62,34 @@ lumeno::Result<void> arrayMember(const Json& object, const char* name, Read read
 }  // namespace
 
 lumeno::Result<Manifest> ParseManifest(std::string_view body) {
-  Json document = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) return lumeno::Fail("the update manifest is not valid JSON");
-  if (!document.is_object()) return lumeno::Fail("the update manifest is not a JSON object");
+  // A feed is someone else's file: a repeated member is taken as its last occurrence, like
+  // other readers of the same feed would.
+  auto parsed = lumeno::json::Parse(body, {.rejectDuplicateNames = false});
+  if (!parsed) return lumeno::Fail("the update manifest is not valid JSON");
+  const Json& document = *parsed;
+  if (document.kind != Kind::Object) return lumeno::Fail("the update manifest is not a JSON object");
 
   Manifest manifest;
   for (auto [name, target] : {std::pair{"version", &manifest.version}, std::pair{"notes", &manifest.notes},
                               std::pair{"date", &manifest.date}}) {
-    auto value = stringMember(document, name, "");
-    if (!value) return lumeno::Unexpected(value.error());
-    *target = std::move(*value);
+    LUMENO_TRY_VALUE(value, stringMember(document, name, ""));
+    *target = std::move(value);
   }
-  auto archive = downloadMembers(document, "");
-  if (!archive) return lumeno::Unexpected(archive.error());
-  manifest.archive = std::move(*archive);
+  LUMENO_TRY_VALUE(archive, downloadMembers(document, ""));
+  manifest.archive = std::move(archive);
 
-  auto deltas = arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    auto from = stringMember(element, "from", where);
-    if (!from) return lumeno::Unexpected(from.error());
-    auto download = downloadMembers(element, where);
-    if (!download) return lumeno::Unexpected(download.error());
-    manifest.deltas.push_back({std::move(*from), std::move(*download)});
+  LUMENO_TRY(arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+    LUMENO_TRY_VALUE(from, stringMember(element, "from", where));
+    LUMENO_TRY_VALUE(download, downloadMembers(element, where));
+    manifest.deltas.push_back({std::move(from), std::move(download)});
     return {};
-  });
-  if (!deltas) return lumeno::Unexpected(deltas.error());
-
-  auto previous = arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    auto version = stringMember(element, "version", where);
-    if (!version) return lumeno::Unexpected(version.error());
-    auto download = downloadMembers(element, where);
-    if (!download) return lumeno::Unexpected(download.error());
-    manifest.previous.push_back({std::move(*version), std::move(*download)});
+  }));
+  LUMENO_TRY(arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+    LUMENO_TRY_VALUE(version, stringMember(element, "version", where));
+    LUMENO_TRY_VALUE(download, downloadMembers(element, where));
+    manifest.previous.push_back({std::move(version), std::move(download)});
     return {};
-  });
-  if (!previous) return lumeno::Unexpected(previous.error());
+  }));
 
   for (auto [name, value] : {std::pair{"version", &manifest.version}, std::pair{"url", &manifest.archive.url},
                              std::pair{"signature", &manifest.archive.signature}}) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utf8.h"
+#include "bridge/json_writer.h"
 #include "platform/update/window/notes_html.h"
 
 namespace update {
@@ -283,40 +283,10 @@ void replace(std::string& text, std::string_view marker, std::string_view with) 
 }  // namespace
 
 std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto [c, length] = lumeno::utf8::Decode(text, i);
-    // Bytes that are not UTF-8 become U+FFFD one by one, and so does NUL, which the page has
-    // never been given.
-    if (length == 0 || c == 0) {
-      lumeno::utf8::Append(out, lumeno::utf8::kReplacement);
-      ++i;
-      continue;
-    }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003c"; break;
-      case '>': out += "\\u003e"; break;
-      case '&': out += "\\u0026"; break;
-      case 0x2028: out += "\\u2028"; break;
-      case 0x2029: out += "\\u2029"; break;
-      default:
-        if (c < 0x20) {
-          char escape[8];
-          g_snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-          out += escape;
-        } else {
-          out.append(text.substr(i, length));
-        }
-    }
-    i += length;
-  }
-  out += '"';
+  // The bridge's escaping: what a page's script reads safely (no "</script>", no line
+  // separators), always valid UTF-8.
+  std::string out;
+  bridge::json::AppendString(out, text);
   return out;
 }
 
