@@ -10,7 +10,7 @@
 #include "core/log.h"
 #include "core/resources.h"
 #include "platform/gtk/application.h"
-#include "platform/gtk/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/update/recovery.h"
 #include "platform/update/updater.h"
 #include "platform/update/window/update_window_gtk.h"
@@ -62,7 +62,7 @@ int main(int, char** arguments) {
   } else if (*source) {
     catalogueFeed.emplace(**source, catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
                           [&app](std::vector<appstate::ProjectEditState> projects) {
-                            gtkp::RunOnUI([&app, projects = std::move(projects)]() mutable {
+                            uithread::Post([&app, projects = std::move(projects)]() mutable {
                               app.store.Catalogue = std::move(projects);
                               if (app.win) app.win->RequestRedraw();
                             });
@@ -77,7 +77,7 @@ int main(int, char** arguments) {
     app.Ready();
     updater.Start(
         [](update::AnswerCallback onAnswer) { return update::MakeUpdateWindow(std::move(onAnswer)); },
-        [&application] { gtkp::RunOnUI([&application] { application.Relaunch(); }); });
+        [&application] { uithread::Post([&application] { application.Relaunch(); }); });
     if (catalogueFeed) catalogueFeed->Start();
   });
 

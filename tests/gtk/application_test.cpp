@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/gtk/application.h"
-#include "platform/gtk/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/window_state.h"
 #include "tests/gtk/harness.h"
@@ -57,14 +57,14 @@ void clickAt(const ui::Bounds& bounds) {
 
 TEST(UiThread, SyncRunsOnTheUiThreadAndIsRefusedThere) {
   RunScenario([](gtkp::Application& application) {
-    auto refused = gtkp::RunOnUISync([] {});
+    auto refused = uithread::InvokeAndWait([] {});
     EXPECT_FALSE(refused.has_value());
 
     std::atomic<bool> ranOnUiThread = false, finished = false;
     std::shared_ptr<gtkp::Window> parent = create(application, {.title = "父窗口"});
     std::shared_ptr<gtkp::Window> child;
     std::thread worker([&] {
-      auto ran = gtkp::RunOnUISync([&] { ranOnUiThread = gtkp::IsUIThread(); });
+      auto ran = uithread::InvokeAndWait([&] { ranOnUiThread = uithread::IsCurrent(); });
       EXPECT_TRUE(ran.has_value());
       // A modal window made from a worker: built on the UI thread while the worker waits.
       auto created = application.CreateWindow(
@@ -82,7 +82,7 @@ TEST(UiThread, SyncRunsOnTheUiThreadAndIsRefusedThere) {
     EXPECT_EQ(gtk_window_get_transient_for(child->Native()), parent->Native());
   });
   // After the loop has ended nothing would run a posted task: waiting is refused, not endless.
-  std::thread late([] { EXPECT_FALSE(gtkp::RunOnUISync([] {}).has_value()); });
+  std::thread late([] { EXPECT_FALSE(uithread::InvokeAndWait([] {}).has_value()); });
   late.join();
 }
 

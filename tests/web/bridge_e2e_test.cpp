@@ -3,19 +3,56 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
+#include <atomic>
 #include <chrono>
-#include <nlohmann/json.hpp>
+#include <thread>
+#include <ostream>
 
 #include "support/fake_window.h"
 #include "../bridge/capture_stderr.h"
 #include "../bridge/fake_editor_host.h"
 #include "loopback_server.h"
+#include "core/json.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/web/webkit_engine.h"
 
 namespace web {
 namespace {
 
-using nlohmann::json;
+// A parsed value for the checks below: members by name, and equality that ignores the order of
+// object members (a page builds its objects in whatever order it likes).
+class Json {
+ public:
+  Json() = default;
+  explicit Json(lumeno::json::Value value) : value_(std::move(value)) {}
+  static Json Parse(std::string_view text) {
+    auto parsed = lumeno::json::Parse(text);
+    return parsed ? Json(std::move(*parsed)) : Json();
+  }
+
+  Json operator[](std::string_view name) const {
+    const lumeno::json::Value* found = value_.Find(name);
+    return found != nullptr ? Json(*found) : Json();
+  }
+  bool IsObject() const { return value_.kind == lumeno::json::Kind::Object; }
+  bool Has(std::string_view name) const { return value_.Find(name) != nullptr; }
+  std::size_t Size() const { return value_.items.size() + value_.members.size(); }
+  // A string's content ("" for other kinds).
+  std::string Str() const { return value_.kind == lumeno::json::Kind::String ? value_.text : ""; }
+  std::string Text() const {
+    std::string out;
+    (void)lumeno::json::AppendValue(out, value_, {.memberOrder = lumeno::json::MemberOrder::ByName});
+    return out;
+  }
+  bool operator==(const Json& other) const { return Text() == other.Text(); }
+  friend void PrintTo(const Json& json, std::ostream* out) { *out << json.Text(); }
+  friend std::ostream& operator<<(std::ostream& out, const Json& json) { return out << json.Text(); }
+
+ private:
+  lumeno::json::Value value_;
+};
+
+Json J(std::string_view text) { return Json::Parse(text); }
 
 using PlainWindow = testsupport::FakeWindow;
 
@@ -54,18 +91,18 @@ std::string evaluate(GtkWidget* widget, const std::string& script) {
 }
 
 // The page's `results` once `names` are all present in it.
-json waitForResults(GtkWidget* widget, std::vector<std::string> names) {
-  json results;
+Json waitForResults(GtkWidget* widget, std::vector<std::string> names) {
+  Json results;
   bool complete = spinUntil([&] {
     std::string text = evaluate(widget, "JSON.stringify(window.results || null)");
-    results = json::parse(text.empty() ? "null" : text);
-    if (!results.is_object()) return false;
+    results = Json::Parse(text.empty() ? "null" : text);
+    if (!results.IsObject()) return false;
     for (const auto& name : names) {
-      if (!results.contains(name)) return false;
+      if (!results.Has(name)) return false;
     }
     return true;
   });
-  EXPECT_TRUE(complete) << "results so far: " << results.dump();
+  EXPECT_TRUE(complete) << "results so far: " << results.Text();
   return results;
 }
 
@@ -139,26 +176,26 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
 
   bridge::testing::CaptureStderr capture;
   GtkWidget* widget = open(first.Origin() + "/calls");
-  json results = waitForResults(widget, {"ping", "process", "processEmpty", "wrongCase", "badArgument", "preAborted"});
-  EXPECT_EQ(results["ping"], json({{"ok", true}, {"value", "pong"}}));
-  EXPECT_EQ(results["process"]["value"], json({{"ok", true}, {"message", "已处理: A4 / 发货单"}}));
-  EXPECT_EQ(results["processEmpty"]["value"]["message"], "已处理:  / ");
+  Json results = waitForResults(widget, {"ping", "process", "processEmpty", "wrongCase", "badArgument", "preAborted"});
+  EXPECT_EQ(results["ping"], J(R"({"ok":true,"value":"pong"})"));
+  EXPECT_EQ(results["process"]["value"], J(R"({"ok":true,"message":"已处理: A4 / 发货单"})"));
+  EXPECT_EQ(results["processEmpty"]["value"]["message"].Str(), "已处理:  / ");
   EXPECT_EQ(results["wrongCase"],
-            json({{"ok", false}, {"name", "CallError"}, {"message", "method WebBridge.ping is not bound"}, {"method", "WebBridge.ping"}}));
-  EXPECT_EQ(results["badArgument"]["message"], "invalid argument 1: member \"action\": expected a string, found a number");
-  EXPECT_EQ(results["preAborted"], json({{"ok", false}, {"reason", "stopped early"}}));
-  EXPECT_EQ(results["frozen"], true);
+            J(R"({"ok":false,"name":"CallError","message":"method WebBridge.ping is not bound","method":"WebBridge.ping"})"));
+  EXPECT_EQ(results["badArgument"]["message"].Str(), "invalid argument 1: member \"action\": expected a string, found a number");
+  EXPECT_EQ(results["preAborted"], J(R"({"ok":false,"reason":"stopped early"})"));
+  EXPECT_EQ(results["frozen"], J("true"));
 
   // One input window, "abort me"; the aborted-before-sending call opened none.
   ASSERT_TRUE(spinUntil([&] { return host.Opened() == 1; }));
   EXPECT_EQ(host.WaitForWindow(1).request.action, "abort me");
   EXPECT_EQ(evaluate(widget, "openSecond()"), "sent");
   results = waitForResults(widget, {"second"});
-  EXPECT_EQ(results["second"]["message"], "an input window is already open for this page");
+  EXPECT_EQ(results["second"]["message"].Str(), "an input window is already open for this page");
 
   EXPECT_EQ(evaluate(widget, "abortLate()"), "done");
   results = waitForResults(widget, {"aborted"});
-  EXPECT_EQ(results["aborted"]["name"], "AbortError");
+  EXPECT_EQ(results["aborted"]["name"].Str(), "AbortError");
   EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
 
   // With that window gone the page may open the next one.
@@ -169,7 +206,7 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
   EXPECT_EQ(confirmWindow.request.payload, "p");
   confirmWindow.answer({true, "typed"});
   results = waitForResults(widget, {"editor"});
-  EXPECT_EQ(results["editor"]["value"], json({{"ok", true}, {"message", "typed"}}));
+  EXPECT_EQ(results["editor"]["value"], J(R"({"ok":true,"message":"typed"})"));
 
   auto lines = bridge::testing::Unstamped(capture.Take());
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
@@ -177,6 +214,30 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
   EXPECT_TRUE(has(R"(收到的请求：{"DataSetName":null,"TemplateName":"发货单","TemplateUrl":"","ParaHead":"","ParaValue":"",)"
                   R"("Column":{"a":"\u003c1\u003e","b":"2"},"Data":null,"ModelType":"A4","SetPrinter":""})"));
   EXPECT_TRUE(has("收到的请求："));
+}
+
+// A worker that finishes while nobody iterates the UI loop (the application's loop has ended,
+// or it is between iterations) must queue its reply for the UI thread: running the reply where
+// it finished would drive the web view from the worker thread.
+TEST_F(BridgeE2E, CallFinishedWhileTheLoopIsStoppedIsAnsweredByTheUiThread) {
+  first.Serve("/late", {.body = page(R"(<script>
+    record('editor', lumeno.call('WebBridge.OpenEditor', {action: 'late'}));
+  </script>)")});
+  GtkWidget* widget = open(first.Origin() + "/late");
+  ASSERT_TRUE(spinUntil([&] { return host.Opened() == 1; }));
+
+  uithread::Stop();
+  auto window = host.WaitForWindow(1);
+  std::atomic<bool> answered = false;
+  std::thread([&] {
+    window.answer({true, "late"});
+    answered = true;
+  }).join();
+  EXPECT_TRUE(answered);
+  uithread::Resume();
+
+  Json results = waitForResults(widget, {"editor"});
+  EXPECT_EQ(results["editor"]["value"], J(R"({"ok":true,"message":"late"})"));
 }
 
 TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
@@ -187,12 +248,12 @@ TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
   </script>)")});
   first.Serve("/redirect", {.status = 302, .location = second.Origin() + "/landing"});
   GtkWidget* widget = open(first.Origin() + "/redirect");
-  json results = waitForResults(widget, {"ping", "editor", "large"});
+  Json results = waitForResults(widget, {"ping", "editor", "large"});
   std::string refusal = "this page (" + second.Origin() + ") may not call the application's native methods";
-  EXPECT_EQ(results["ping"]["message"], refusal);
-  EXPECT_EQ(results["editor"]["message"], refusal);
-  EXPECT_EQ(results["large"]["message"], refusal);
-  EXPECT_EQ(results["editor"]["method"], "WebBridge.OpenEditor");
+  EXPECT_EQ(results["ping"]["message"].Str(), refusal);
+  EXPECT_EQ(results["editor"]["message"].Str(), refusal);
+  EXPECT_EQ(results["large"]["message"].Str(), refusal);
+  EXPECT_EQ(results["editor"]["method"].Str(), "WebBridge.OpenEditor");
   EXPECT_EQ(host.Opened(), 0u);
 
   // A cross-origin frame inside a trusted page finds no way to the native side.
@@ -208,8 +269,8 @@ TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
   </script><iframe src=")" + second.Origin() + "/frame\"></iframe>")});
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/outer").c_str());
   results = waitForResults(widget, {"ping", "frame"});
-  EXPECT_EQ(results["ping"]["value"], "pong");
-  EXPECT_EQ(results["frame"], json({{"runtime", "undefined"}, {"handler", "undefined"}, {"parentDocument", "blocked"}}));
+  EXPECT_EQ(results["ping"]["value"].Str(), "pong");
+  EXPECT_EQ(results["frame"], J(R"({"runtime":"undefined","handler":"undefined","parentDocument":"blocked"})"));
 }
 
 // A page that goes around its runtime object: every message is answered, oversized ones with a
@@ -240,22 +301,22 @@ TEST_F(BridgeE2E, HostilePagesAreAnsweredWithinBounds) {
   </script>)")});
   first.Serve("/next", {.body = page("<script>record('ping', lumeno.call('WebBridge.Ping'));</script>")});
   GtkWidget* widget = open(first.Origin() + "/hostile");
-  json results = waitForResults(widget, {"tooLarge", "rawTooLarge", "longAction", "second", "sameId", "ping"});
-  EXPECT_EQ(results["tooLarge"]["name"], "CallError");
-  EXPECT_TRUE(results["tooLarge"]["message"].get<std::string>().starts_with("the call is too large")) << results["tooLarge"];
-  EXPECT_TRUE(results["rawTooLarge"]["value"]["error"].get<std::string>().starts_with("the call is too large: ")) << results["rawTooLarge"];
-  EXPECT_EQ(results["longAction"]["message"], "invalid argument 1: action has 300000 characters, at most 200 are allowed");
-  EXPECT_EQ(results["second"]["message"], "an input window is already open for this page");
-  EXPECT_EQ(results["sameId"]["value"]["error"], "call 2 is still waiting for its reply");
+  Json results = waitForResults(widget, {"tooLarge", "rawTooLarge", "longAction", "second", "sameId", "ping"});
+  EXPECT_EQ(results["tooLarge"]["name"].Str(), "CallError");
+  EXPECT_TRUE(results["tooLarge"]["message"].Str().starts_with("the call is too large")) << results["tooLarge"];
+  EXPECT_TRUE(results["rawTooLarge"]["value"]["error"].Str().starts_with("the call is too large: ")) << results["rawTooLarge"];
+  EXPECT_EQ(results["longAction"]["message"].Str(), "invalid argument 1: action has 300000 characters, at most 200 are allowed");
+  EXPECT_EQ(results["second"]["message"].Str(), "an input window is already open for this page");
+  EXPECT_EQ(results["sameId"]["value"]["error"].Str(), "call 2 is still waiting for its reply");
   // The synthetic pageshow did not make the document a new one: its calls still go through.
-  EXPECT_EQ(results["ping"]["value"], "pong");
+  EXPECT_EQ(results["ping"]["value"].Str(), "pong");
   ASSERT_EQ(host.Opened(), 1u);
   EXPECT_EQ(host.WaitForWindow(1).request.action, "first");
 
   // The first window still belongs to the page: leaving it closes the window.
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/next").c_str());
   EXPECT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
-  EXPECT_EQ(waitForResults(widget, {"ping"})["ping"]["value"], "pong");
+  EXPECT_EQ(waitForResults(widget, {"ping"})["ping"]["value"].Str(), "pong");
 }
 
 TEST_F(BridgeE2E, LeavingThePageCancelsItsCalls) {
@@ -272,20 +333,20 @@ TEST_F(BridgeE2E, LeavingThePageCancelsItsCalls) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/next").c_str());
   // The navigation cancelled the call's context: the call closed its window by itself.
   ASSERT_TRUE(spinUntil([&] { return host.CloseRequested(1); }));
-  json results = waitForResults(widget, {"ping"});
-  EXPECT_EQ(results["ping"]["value"], "pong");
-  EXPECT_FALSE(results.contains("editor"));
+  Json results = waitForResults(widget, {"ping"});
+  EXPECT_EQ(results["ping"]["value"].Str(), "pong");
+  EXPECT_FALSE(results.Has("editor"));
 
   // Back to the first page: restored from the back-forward cache, it rejects what it waited for.
   webkit_web_view_go_back(WEBKIT_WEB_VIEW(widget));
   results = waitForResults(widget, {"persisted"});
-  if (results["persisted"] != true) GTEST_SKIP() << "the engine reloaded the page instead of restoring it";
+  if (!(results["persisted"] == J("true"))) GTEST_SKIP() << "the engine reloaded the page instead of restoring it";
   results = waitForResults(widget, {"editor"});
-  EXPECT_EQ(results["editor"]["message"], "the page was left before the call returned");
-  EXPECT_EQ(results["editor"]["name"], "CallError");
+  EXPECT_EQ(results["editor"]["message"].Str(), "the page was left before the call returned");
+  EXPECT_EQ(results["editor"]["name"].Str(), "CallError");
   // The restored document got its own generation: it can call again.
   evaluate(widget, "record('afterRestore', lumeno.call('WebBridge.Ping')); 'sent'");
-  EXPECT_EQ(waitForResults(widget, {"afterRestore"})["afterRestore"]["value"], "pong");
+  EXPECT_EQ(waitForResults(widget, {"afterRestore"})["afterRestore"]["value"].Str(), "pong");
 }
 
 TEST_F(BridgeE2E, EventsWaitForTheDocumentAndSurviveThrowingListeners) {
@@ -304,9 +365,9 @@ TEST_F(BridgeE2E, EventsWaitForTheDocumentAndSurviveThrowingListeners) {
   ASSERT_TRUE(view->Emit("ERPReady", "\"b\""));
   EXPECT_FALSE(view->Emit("Unknown", "1"));
   ASSERT_TRUE(spinUntil([&] { return evaluate(widget, "JSON.stringify(results.got)") != "[]" &&
-                                     json::parse(evaluate(widget, "JSON.stringify(results.got)")).size() == 3; }));
-  json got = json::parse(evaluate(widget, "JSON.stringify(results.got)"));
-  EXPECT_EQ(got, json({"on:a:complete", "once:a", "on:b:complete"}));
+                                     Json::Parse(evaluate(widget, "JSON.stringify(results.got)")).Size() == 3; }));
+  Json got = Json::Parse(evaluate(widget, "JSON.stringify(results.got)"));
+  EXPECT_EQ(got, J(R"(["on:a:complete","once:a","on:b:complete"])"));
 }
 
 }  // namespace

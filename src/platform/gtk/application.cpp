@@ -9,7 +9,7 @@
 
 #include "core/log.h"
 #include "platform/gtk/global_shortcuts.h"
-#include "platform/gtk/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/window_state.h"
 
@@ -39,8 +39,8 @@ AdwColorScheme schemeFor(std::string_view name) {
 }  // namespace
 
 Application::Application() {
-  AdoptUIThread();
-  ResumeUI();
+  uithread::Adopt();
+  uithread::Resume();
   executable_ = executablePath();
   application_ = adw_application_new(LUMENO_APP_ID, G_APPLICATION_NON_UNIQUE);
   g_signal_connect_swapped(application_, "startup",
@@ -71,7 +71,7 @@ lumeno::Result<void> Application::Run() {
   if (current && current != this) return lumeno::Fail("另一个应用对象正在运行");
   current = this;
   g_application_run(G_APPLICATION(application_), 0, nullptr);
-  StopUI();
+  uithread::Stop();
   if (shortcuts_) shortcuts_->Clear();
   current = nullptr;
 
@@ -104,7 +104,7 @@ void Application::onActivate() {
 }
 
 void Application::Quit() {
-  RunOnUI([this] {
+  uithread::Post([this] {
     // Copied: each destroy removes its window from the list.
     auto windows = windows_;
     for (auto& window : windows) {
@@ -141,9 +141,9 @@ bool Application::IsDark() const {
 }
 
 lumeno::Result<std::shared_ptr<Window>> Application::CreateWindow(WindowOptions options) {
-  if (!IsUIThread()) {
+  if (!uithread::IsCurrent()) {
     lumeno::Result<std::shared_ptr<Window>> created = lumeno::Fail("窗口没有创建");
-    auto posted = RunOnUISync([&] { created = CreateWindow(std::move(options)); });
+    auto posted = uithread::InvokeAndWait([&] { created = CreateWindow(std::move(options)); });
     if (!posted) return lumeno::Unexpected(posted.error());
     return created;
   }

@@ -1,15 +1,21 @@
-// The drawing surface of a window: a custom widget that renders the toolkit's frames, feeds it
-// input, and hosts native widgets (text inputs, web views) and alert dialogs over it.
+// The drawing surface of a window: builds the toolkit's frames on the frame clock and ties the
+// parts together — the area widget (canvas_area), input translation (canvas_input), painting
+// (paint_snapshot), hosted native widgets (hosted_widgets) and alert dialogs
+// (message_dialogs) — plus the window moves and the tooltip a frame asks for.
 #pragma once
 
 #include <gtk/gtk.h>
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <span>
-#include <utility>
 #include <vector>
 
+#include "platform/gtk/canvas_area.h"
+#include "platform/gtk/canvas_input.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/hosted_widgets.h"
+#include "platform/gtk/message_dialogs.h"
 #include "platform/gtk/texture_cache.h"
 #include "platform/ui/surface.h"
 
@@ -17,7 +23,7 @@ namespace gtkp {
 
 class Window;
 
-class Canvas {
+class Canvas final : private CanvasAreaOwner {
  public:
   Canvas(Window& window, ui::Surface::View view);
   ~Canvas();
@@ -25,7 +31,7 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   // The widget to make the window's content (an overlay: the drawing area plus hosted widgets).
-  GtkWidget* Widget() const { return overlay_; }
+  GtkWidget* Widget() const { return overlay_.get(); }
   GtkWidget* DrawingArea() const { return area_; }
 
   // Builds a new frame before the next paint. Cheap to call often: one frame per paint.
@@ -38,62 +44,36 @@ class Canvas {
   std::uint64_t FramesBuilt() const { return framesBuilt_; }
 
   // The native widget hosting a toolkit id, or null.
-  GtkWidget* HostedWidgetFor(ui::Id id) const;
+  GtkWidget* HostedWidgetFor(ui::Id id) const { return hosted_->WidgetFor(id); }
 
-  // Paints the last frame (the widget's snapshot handler).
-  void Paint(GtkSnapshot* snapshot);
+  // Paints the last frame (the area's snapshot).
+  void Paint(GtkSnapshot* snapshot) override;
   void Queue(ui::InputEvent event);
 
  private:
-  struct Hosted;
-  struct Dialog;
-
+  void Resized() override { RequestFrame(); }
   void applyOutput();
-  void updateHosted();
-  void updateDialogs();
   void applyWindowRequests();
   void setCursor(ui::Cursor cursor);
-  Hosted* createHosted(const ui::HostedWidget& wanted);
 
   static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
-  static gboolean onGetChildPosition(GtkOverlay* overlay, GtkWidget* child,
-                                     GdkRectangle* allocation, gpointer self);
-  static void onMotion(GtkEventControllerMotion* controller, double x, double y, gpointer self);
-  static void onEnter(GtkEventControllerMotion* controller, double x, double y, gpointer self);
-  static void onLeave(GtkEventControllerMotion* controller, gpointer self);
-  static void onPressed(GtkGestureClick* gesture, int count, double x, double y, gpointer self);
-  static void onReleased(GtkGestureClick* gesture, int count, double x, double y, gpointer self);
-  static void onCancel(GtkGesture* gesture, GdkEventSequence* sequence, gpointer self);
-  static gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy,
-                           gpointer self);
-  static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                               GdkModifierType state, gpointer self);
-  // Escape in a hosted text input reaches the toolkit (it closes suggestion lists and popups).
-  static gboolean onTextKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                                   GdkModifierType state, gpointer self);
-  static gboolean onQueryTooltip(GtkWidget* widget, int x, int y, gboolean keyboard,
-                                 GtkTooltip* tooltip, gpointer self);
-  static void onTextChanged(GtkEditable* editable, gpointer hosted);
-  static void onTextActivate(GtkText* text, gpointer hosted);
-  static void onTextFocusEnter(GtkEventControllerFocus* controller, gpointer hosted);
-  static void onTextFocusLeave(GtkEventControllerFocus* controller, gpointer hosted);
-  static void onDialogResponse(GtkWidget* dialog, const char* response, gpointer self);
+  gboolean onQueryTooltip(GtkWidget* widget, int x, int y, gboolean keyboard,
+                          GtkTooltip* tooltip);
 
   Window& window_;
   ui::Surface surface_;
-  GtkWidget* overlay_ = nullptr;  // owned by the window once it is the content
-  GtkWidget* area_ = nullptr;
+  Ref<GtkWidget> overlay_;  // shared with the window once it is the content
+  GtkWidget* area_ = nullptr;  // a child of the overlay
   std::vector<ui::InputEvent> pending_;
   bool frameScheduled_ = false;
   bool built_ = false;
   std::uint64_t framesBuilt_ = 0;
-  ui::Point pointer_;
-  GdkDevice* pressDevice_ = nullptr;
   ui::Cursor cursor_ = ui::Cursor::Default;
-  std::map<ui::Id, std::unique_ptr<Hosted>> hosted_;
-  std::map<std::pair<ui::Id, std::uint64_t>, std::unique_ptr<Dialog>> dialogs_;
   TextureCache textures_;
-  PangoLayout* layout_ = nullptr;
+  Ref<PangoLayout> layout_;
+  std::unique_ptr<CanvasInput> input_;
+  std::unique_ptr<HostedWidgets> hosted_;
+  std::unique_ptr<MessageDialogs> dialogs_;
 };
 
 }  // namespace gtkp

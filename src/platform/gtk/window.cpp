@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "platform/gtk/application.h"
 #include "platform/gtk/canvas.h"
-#include "platform/gtk/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 
 // Xlib's macros (None, Status) clash with C++ names: included after everything else.
 #include <gdk/x11/gdkx.h>
@@ -18,19 +18,18 @@ namespace {
 
 // Runs fn on the UI thread: inline there, posted from elsewhere.
 void onUI(std::function<void()> fn) {
-  if (IsUIThread()) {
+  if (uithread::IsCurrent()) {
     fn();
   } else {
-    RunOnUI(std::move(fn));
+    uithread::Post(std::move(fn));
   }
 }
 
 // Runs a query on the UI thread and hands its answer back; `fallback` when the loop is gone.
 template <class T>
 T askUI(std::function<T()> query, T fallback) {
-  if (IsUIThread()) return query();
   T answer = fallback;
-  if (!RunOnUISync([&] { answer = query(); })) return fallback;
+  if (!uithread::RunHereOrWait([&] { answer = query(); })) return fallback;
   return answer;
 }
 
@@ -270,7 +269,7 @@ void Window::Focus() {
 void Window::Close() {
   // Always posted: a view may close its own window from a click handler, which runs while the
   // window's drawing widget is still inside its frame.
-  RunOnUI([self = shared_from_this()] {
+  uithread::Post([self = shared_from_this()] {
     if (self->destroyed_) return;
     self->closingByProgram_ = true;
     gtk_window_close(self->window_);

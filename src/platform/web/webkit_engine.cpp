@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "platform/web/runtime_scripts.h"
-#include "platform/web/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/web/view_core.h"
 
 namespace web {
@@ -50,7 +50,7 @@ std::shared_ptr<ui::Window> borrow(ui::Window& window) { return std::shared_ptr<
 
 WebKitEngine::WebKitEngine(const bridge::Services& services, EngineOptions options)
     : services_(services), workers_(std::make_shared<bridge::Workers>()) {
-  MarkUIThread();
+  uithread::Adopt();
   bool software = options.cpuOrGpu == "CPU";
   if (software) {
     // Web processes read these when they start: no DMA-BUF buffers shared with the GPU, Mesa's
@@ -79,7 +79,7 @@ lumeno::Result<std::shared_ptr<ui::WebView>> WebKitEngine::CreateWebView(ui::Win
 lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared_ptr<ui::Window> window,
                                                                      const ui::WebViewOptions& options) {
   std::shared_ptr<WebKitView> created;
-  RunOnUISync([&] {
+  auto ran = uithread::RunHereOrWait([&] {
     auto core = std::make_shared<WebKitView::Core>();
     core->trustedOrigins = options.trustedOrigins;
     core->window = window;
@@ -108,6 +108,7 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     if (!options.url.empty()) webkit_web_view_load_uri(core->view, options.url.c_str());
     created = std::make_shared<WebKitView>(std::move(core));
   });
+  if (!ran) return lumeno::Unexpected(ran.error());
   return created;
 }
 
@@ -123,12 +124,13 @@ lumeno::Result<void> WebKitEngine::ClearBrowsingData() {
       out->error = error != nullptr ? error->message : "unknown failure";
     out->done = true;
   };
-  RunOnUISync([&] {
+  auto ran = uithread::RunHereOrWait([&] {
     WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(webkit_network_session_get_default());
     webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, finished, &outcome);
     // Wait on the UI thread without returning to the caller's loop: the answer comes through it.
     while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
   });
+  if (!ran) return lumeno::Unexpected(ran.error());
   if (!outcome.error.empty()) return lumeno::Fail(outcome.error);
   return {};
 }

@@ -6,7 +6,7 @@
 #include "bridge/message.h"
 #include "core/log.h"
 #include "core/origin.h"
-#include "platform/web/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/web/view_core.h"
 
 namespace web {
@@ -96,7 +96,8 @@ gboolean WebKitView::Core::onScriptMessage(JSCValue* message, WebKitScriptMessag
     auto result = call ? services->Call(callContext, call->key, call->arguments)
                        : lumeno::Result<std::string>(lumeno::Unexpected(call.error()));
     std::string reply = result ? bridge::EncodeCallSuccess(id, *result) : bridge::EncodeCallFailure(id, result.error().message);
-    RunOnUI([weak, id, generation, reply = std::move(reply)] {
+    // Posted, never run here: after the loop stopped a worker must not touch the view.
+    uithread::Post([weak, id, generation, reply = std::move(reply)] {
       if (auto core = weak.lock()) core->finishCall(id, generation, reply);
     });
   });
@@ -151,12 +152,12 @@ WebKitView::~WebKitView() { Destroy(); }
 
 bool WebKitView::HasPage() const {
   bool has = false;
-  RunOnUISync([&] { has = core_->view != nullptr && webkit_web_view_get_uri(core_->view) != nullptr; });
+  (void)uithread::RunHereOrWait([&] { has = core_->view != nullptr && webkit_web_view_get_uri(core_->view) != nullptr; });
   return has;
 }
 
 void WebKitView::ToggleInspector() {
-  RunOnUISync([&] {
+  (void)uithread::RunHereOrWait([&] {
     if (core_->view == nullptr) return;
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(core_->view);
     if (core_->inspectorOpen) {
@@ -171,11 +172,13 @@ void WebKitView::ToggleInspector() {
 
 bool WebKitView::InspectorOpen() const {
   bool open = false;
-  RunOnUISync([&] { open = core_->view != nullptr && core_->inspectorOpen; });
+  (void)uithread::RunHereOrWait([&] { open = core_->view != nullptr && core_->inspectorOpen; });
   return open;
 }
 
-void WebKitView::Destroy() { RunOnUISync([&] { core_->destroy(); }); }
+// Right here on the UI thread (a tab closing); from elsewhere once the loop runs it. When the
+// loop has ended for good the view goes with the process.
+void WebKitView::Destroy() { (void)uithread::RunHereOrWait([&] { core_->destroy(); }); }
 
 GtkWidget* WebKitView::Widget() const { return core_->view != nullptr ? GTK_WIDGET(core_->view) : nullptr; }
 

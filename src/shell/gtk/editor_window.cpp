@@ -1,35 +1,11 @@
+// Opens the input form of the page bridge in a small native window of its own.
 #include "shell/gtk/editor_window.h"
 
 #include "appstate/store.h"
-#include "platform/gtk/ui_thread.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/window.h"
-#include "platform/ui/components.h"
-#include "theme/theme.h"
 
 namespace shell {
-
-void EditorFormView(ui::Context& cx, EditorForm& form, const std::string& accent) {
-  theme::ApplyTheme(cx, accent);
-  const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Fill()},
-             [&] {
-               ui::Text(cx, "动作：" + form.action, {.size = 15});
-               ui::Text(cx, "请处理数据：");
-               // Enter in the input answers nothing: only the buttons do.
-               ui::TextInput(cx, form.text,
-                             {.placeholder = "输入处理结果…", .label = "处理结果", .width = ui::Fill(),
-                              .minWidth = 380, .focus = true});
-               ui::Row(cx, {.gap = 8}, [&] {
-                 if (ui::Button(cx, "确定", ui::ButtonVariant::Primary).clicked && form.answer) {
-                   form.answer({true, form.text});
-                 }
-                 if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked && form.answer) {
-                   form.answer({false, "已取消"});
-                 }
-               });
-             });
-}
 
 lumeno::Result<bridge::EditorHandle> EditorWindows::Open(
     ui::Window* parent, bridge::EditorRequest request, std::function<void(bridge::ProcessResult)> answer,
@@ -70,7 +46,7 @@ void EditorWindows::Close(bridge::EditorHandle handle) {
     window = found->second;
     windows_.erase(found);
   }
-  gtkp::RunOnUI([window] {
+  uithread::Post([window] {
     if (auto open = window.lock(); open && !open->IsDestroyed()) open->Close();
   });
 }

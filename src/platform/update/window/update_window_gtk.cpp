@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/log.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/update/window/app_icon.h"
 #include "platform/update/window/notes_html.h"
 #include "platform/update/window/page_html.h"
@@ -27,29 +28,6 @@ constexpr const char* kWindowTitle = "Software Update";
 constexpr const char* kWindowCss =
     "window.update-window { background-color: #ffffff; }\n"
     "window.update-window.dark { background-color: #1e1e1e; }\n";
-
-// Runs `task` on the UI thread: at once when called there, otherwise queued on the default main
-// context. Unlike g_main_context_invoke this never runs the task on a worker that merely
-// acquired an idle default context.
-void runOnUi(std::function<void()> task) {
-  GMainContext* context = g_main_context_default();
-  if (g_main_context_is_owner(context)) {
-    task();
-    return;
-  }
-  auto* heap = new std::function<void()>(std::move(task));
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  g_source_attach(source, context);
-  g_source_unref(source);
-}
 
 void installWindowCss() {
   static bool installed = false;
@@ -488,19 +466,19 @@ GtkUpdateWindow::GtkUpdateWindow(AnswerCallback onAnswer, AppearanceQuery isDark
 
 GtkUpdateWindow::~GtkUpdateWindow() {
   // The last reference goes on the UI thread, after the window is gone.
-  runOnUi([impl = std::move(impl_)] { impl->Close(); });
+  uithread::Post([impl = std::move(impl_)] { impl->Close(); });
 }
 
 void GtkUpdateWindow::Show(const View& view, std::uint64_t serial) {
-  runOnUi([impl = impl_, view, serial] { impl->Show(view, serial); });
+  uithread::Post([impl = impl_, view, serial] { impl->Show(view, serial); });
 }
 
 void GtkUpdateWindow::UpdateProgress(double fraction, const std::string& message) {
-  runOnUi([impl = impl_, fraction, message] { impl->UpdateProgress(fraction, message); });
+  uithread::Post([impl = impl_, fraction, message] { impl->UpdateProgress(fraction, message); });
 }
 
 void GtkUpdateWindow::Close() {
-  runOnUi([impl = impl_] { impl->Close(); });
+  uithread::Post([impl = impl_] { impl->Close(); });
 }
 
 GtkWindow* GtkUpdateWindow::NativeWindow() const { return impl_->window(); }

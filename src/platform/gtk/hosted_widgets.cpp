@@ -1,0 +1,221 @@
+// Each hosted widget sits in a small clipping GtkFixed placed through the overlay's
+// get-child-position at the visible part of its rectangle: never a full-size layer that would
+// take the canvas's clicks. Layout is touched only when a rectangle moved, so hover frames do
+// not relayout every widget.
+#include "platform/gtk/hosted_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/log.h"
+#include "platform/gtk/signal.h"
+#include "platform/gtk/window.h"
+
+namespace gtkp {
+
+namespace {
+
+// The look of hosted text inputs, in Adwaita's named colours so they follow light and dark.
+void installInputStyle() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto provider = Ref<GtkCssProvider>::Adopt(gtk_css_provider_new());
+  const char* css =
+      "text.lumeno-input { background-color: @view_bg_color; color: @view_fg_color;"
+      " border: 1px solid alpha(@view_fg_color, 0.18); border-radius: 6px; padding: 0 8px; }"
+      "text.lumeno-input:focus-within { border-color: @accent_color; }";
+  gtk_css_provider_load_from_data(provider.get(), css, -1);
+  gtk_style_context_add_provider_for_display(gdk_display_get_default(),
+                                             GTK_STYLE_PROVIDER(provider.get()),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace
+
+struct HostedWidgets::Hosted {
+  HostedWidgets* owner = nullptr;
+  ui::Id id = 0;
+  ui::HostedKind kind = ui::HostedKind::TextInput;
+  GtkWidget* clipper = nullptr;  // overlay child placed at the visible part, clipping
+  GtkWidget* widget = nullptr;   // the native widget inside it, at the full rectangle
+  // Controllers added to a text input; they report here, so they are cut on release.
+  GtkEventController* focus = nullptr;
+  GtkEventController* keys = nullptr;
+  std::shared_ptr<ui::WebView> webView;
+  ui::Rect rect, clip;
+  bool shown = false;
+  bool placed = false;
+  bool settingText = false;  // our own set_text must not come back as the user's edit
+  float fontSize = 0;
+  std::string placeholder, label;
+
+  // Cuts every handler that points at this record (the widget may outlive it).
+  void Disconnect() {
+    g_signal_handlers_disconnect_by_data(widget, this);
+    if (focus) g_signal_handlers_disconnect_by_data(focus, this);
+    if (keys) g_signal_handlers_disconnect_by_data(keys, this);
+  }
+
+  void onTextChanged(GtkEditable* editable) {
+    if (settingText) return;
+    owner->sink_(ui::TextEdited{id, gtk_editable_get_text(editable)});
+  }
+  void onTextActivate(GtkText*) { owner->sink_(ui::TextSubmitted{id}); }
+  void onFocusEnter(GtkEventControllerFocus*) { owner->sink_(ui::TextFocusChanged{id, true}); }
+  void onFocusLeave(GtkEventControllerFocus*) { owner->sink_(ui::TextFocusChanged{id, false}); }
+  // Escape in a hosted text input reaches the toolkit (it closes suggestion lists and popups).
+  gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType) {
+    if (keyval != GDK_KEY_Escape) return false;
+    owner->sink_(ui::KeyPressed{ui::KeyCode::Escape});
+    return true;
+  }
+};
+
+HostedWidgets::HostedWidgets(GtkOverlay* overlay, InputSink sink)
+    : overlay_(overlay), sink_(std::move(sink)) {
+  installInputStyle();
+  Connect<&HostedWidgets::onGetChildPosition>(overlay_, "get-child-position", this);
+}
+
+HostedWidgets::~HostedWidgets() {
+  for (auto& [id, hosted] : hosted_) hosted->Disconnect();
+  g_signal_handlers_disconnect_by_data(overlay_, this);
+}
+
+GtkWidget* HostedWidgets::WidgetFor(ui::Id id) const {
+  auto found = hosted_.find(id);
+  return found == hosted_.end() ? nullptr : found->second->widget;
+}
+
+HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
+  auto hosted = std::make_unique<Hosted>();
+  hosted->owner = this;
+  hosted->id = wanted.id;
+  hosted->kind = wanted.kind;
+  if (wanted.kind == ui::HostedKind::TextInput) {
+    hosted->widget = gtk_text_new();
+    gtk_widget_add_css_class(hosted->widget, "lumeno-input");
+    Connect<&Hosted::onTextChanged>(hosted->widget, "changed", hosted.get());
+    Connect<&Hosted::onTextActivate>(hosted->widget, "activate", hosted.get());
+    hosted->focus = gtk_event_controller_focus_new();
+    Connect<&Hosted::onFocusEnter>(hosted->focus, "enter", hosted.get());
+    Connect<&Hosted::onFocusLeave>(hosted->focus, "leave", hosted.get());
+    gtk_widget_add_controller(hosted->widget, hosted->focus);
+    hosted->keys = gtk_event_controller_key_new();
+    Connect<&Hosted::onKeyPressed>(hosted->keys, "key-pressed", hosted.get());
+    gtk_widget_add_controller(hosted->widget, hosted->keys);
+  } else {
+    auto* hostable = dynamic_cast<HostableWidget*>(wanted.webView.get());
+    if (!hostable || !hostable->Widget()) {
+      lumeno::log::Line("网页视图无法嵌入窗口：它没有提供 GTK 控件");
+      return nullptr;
+    }
+    hosted->webView = wanted.webView;
+    hosted->widget = hostable->Widget();
+    // A web view moved here from another window leaves that one first.
+    if (GtkWidget* parent = gtk_widget_get_parent(hosted->widget)) {
+      auto keep = Ref<GtkWidget>::Retain(hosted->widget);
+      if (GTK_IS_FIXED(parent)) gtk_fixed_remove(GTK_FIXED(parent), hosted->widget);
+      else gtk_widget_unparent(hosted->widget);
+    }
+  }
+  hosted->clipper = gtk_fixed_new();
+  gtk_widget_set_overflow(hosted->clipper, GTK_OVERFLOW_HIDDEN);
+  gtk_widget_set_visible(hosted->clipper, false);  // shown once placed
+  gtk_fixed_put(GTK_FIXED(hosted->clipper), hosted->widget, 0, 0);
+  gtk_overlay_add_overlay(overlay_, hosted->clipper);
+  Hosted* raw = hosted.get();
+  hosted_[wanted.id] = std::move(hosted);
+  return raw;
+}
+
+void HostedWidgets::release(ui::Id id) {
+  auto found = hosted_.find(id);
+  if (found == hosted_.end()) return;
+  Hosted& hosted = *found->second;
+  hosted.Disconnect();
+  // A web view's widget belongs to the web view: take it out, do not destroy it.
+  if (hosted.webView) gtk_fixed_remove(GTK_FIXED(hosted.clipper), hosted.widget);
+  gtk_overlay_remove_overlay(overlay_, hosted.clipper);
+  hosted_.erase(found);
+}
+
+void HostedWidgets::Update(const ui::FrameOutput& output) {
+  for (const ui::HostedRelease& release : output.released) this->release(release.id);
+
+  std::map<ui::Id, bool> listed;
+  bool moved = false;
+  for (const ui::HostedWidget& wanted : output.hosted) {
+    auto found = hosted_.find(wanted.id);
+    Hosted* hosted = found != hosted_.end() ? found->second.get() : create(wanted);
+    if (!hosted) continue;
+    listed[wanted.id] = true;
+    bool show = wanted.visible && !wanted.clip.Empty();
+    if (show != hosted->shown) {
+      hosted->shown = show;
+      gtk_widget_set_visible(hosted->clipper, show);
+    }
+    if (!hosted->placed || !(wanted.rect == hosted->rect) || !(wanted.clip == hosted->clip)) {
+      hosted->placed = true;
+      hosted->rect = wanted.rect;
+      hosted->clip = wanted.clip;
+      moved = true;
+      gtk_widget_set_size_request(hosted->widget, int(std::lround(wanted.rect.width)),
+                                  int(std::lround(wanted.rect.height)));
+      gtk_fixed_move(GTK_FIXED(hosted->clipper), hosted->widget, wanted.rect.x - wanted.clip.x,
+                     wanted.rect.y - wanted.clip.y);
+    }
+    if (hosted->kind == ui::HostedKind::TextInput) updateText(*hosted, wanted);
+  }
+  // Built in an earlier frame but not in this one: hidden until it comes back or expires.
+  for (auto& [id, hosted] : hosted_) {
+    if (listed.contains(id) || !hosted->shown) continue;
+    hosted->shown = false;
+    gtk_widget_set_visible(hosted->clipper, false);
+  }
+  if (moved) gtk_widget_queue_allocate(GTK_WIDGET(overlay_));
+}
+
+void HostedWidgets::updateText(Hosted& hosted, const ui::HostedWidget& wanted) {
+  GtkText* text = GTK_TEXT(hosted.widget);
+  if (wanted.setText) {
+    hosted.settingText = true;
+    gtk_editable_set_text(GTK_EDITABLE(text), wanted.text.c_str());
+    hosted.settingText = false;
+  }
+  if (wanted.placeholder != hosted.placeholder) {
+    hosted.placeholder = wanted.placeholder;
+    gtk_text_set_placeholder_text(text, wanted.placeholder.c_str());
+  }
+  if (wanted.label != hosted.label) {
+    hosted.label = wanted.label;
+    gtk_accessible_update_property(GTK_ACCESSIBLE(text), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   wanted.label.c_str(), -1);
+  }
+  if (wanted.fontSize != hosted.fontSize) {
+    hosted.fontSize = wanted.fontSize;
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes,
+                           pango_attr_size_new_absolute(int(wanted.fontSize * PANGO_SCALE)));
+    gtk_text_set_attributes(text, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  if (wanted.focus) gtk_widget_grab_focus(hosted.widget);
+}
+
+gboolean HostedWidgets::onGetChildPosition(GtkOverlay*, GtkWidget* child,
+                                           GdkRectangle* allocation) {
+  for (auto& [id, hosted] : hosted_) {
+    if (hosted->clipper != child) continue;
+    allocation->x = int(std::lround(hosted->clip.x));
+    allocation->y = int(std::lround(hosted->clip.y));
+    allocation->width = std::max(1, int(std::lround(hosted->clip.width)));
+    allocation->height = std::max(1, int(std::lround(hosted->clip.height)));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace gtkp
