@@ -65,19 +65,20 @@ TEST(Ids, PositionKeysAndExplicitKeysGiveDistinctIds) {
 TEST(Ids, MisuseIsReportedAndTheFrameStillCompletes) {
   struct Case {
     std::string name;
+    Misuse kind;
     std::function<void(Context&, int frame)> misuse;
   };
   const std::vector<Case> cases = {
-      {"duplicate keys in a loop",
+      {"duplicate keys in a loop", Misuse::DuplicateId,
        [](Context& cx, int) {
          for (int i = 0; i < 2; ++i) Row(cx, {.key = "same", .width = 10, .height = 10});
        }},
-      {"close without open", [](Context& cx, int) { cx.CloseElement(); }},
-      {"open without close", [](Context& cx, int) { cx.OpenElement(Direction::Row, {}); }},
-      {"pop without push", [](Context& cx, int) { cx.PopId(); }},
-      {"push without pop inside an element",
+      {"close without open", Misuse::Unbalanced, [](Context& cx, int) { cx.CloseElement(); }},
+      {"open without close", Misuse::Unbalanced, [](Context& cx, int) { cx.OpenElement(Direction::Row, {}); }},
+      {"pop without push", Misuse::Unbalanced, [](Context& cx, int) { cx.PopId(); }},
+      {"push without pop inside an element", Misuse::Unbalanced,
        [](Context& cx, int) { Row(cx, {}, [&] { cx.PushId("loose"); }); }},
-      {"hosted widget changes kind",
+      {"hosted widget changes kind", Misuse::HostedKindChanged,
        [](Context& cx, int frame) {
          static std::string text;
          if (frame == 0) {
@@ -97,7 +98,9 @@ TEST(Ids, MisuseIsReportedAndTheFrameStillCompletes) {
     host.Frame();
     frame = 1;
     host.Frame();
-    EXPECT_FALSE(host.Errors().empty());
+    ASSERT_FALSE(host.ErrorKinds().empty());
+    EXPECT_EQ(host.ErrorKinds().front(), c.kind);
+    EXPECT_EQ(host.Errors().size(), host.ErrorKinds().size());
     EXPECT_TRUE(host.Find("after"));
   }
 }

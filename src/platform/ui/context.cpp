@@ -33,7 +33,7 @@ Id FrameState::ClaimId(Key key) {
   Id id = key.Set() ? key.Under(scope.id) : HashKey(scope.id, static_cast<std::int64_t>(scope.counter));
   ++scope.counter;
   if (!seen.Insert(id).second) {
-    ReportError(fmt::format("duplicate element id {:016x} in one frame (keys in a loop must be unique)", id));
+    ReportError(Misuse::DuplicateId, fmt::format("duplicate element id {:016x} in one frame (keys in a loop must be unique)", id));
     // Keep the frame going with an id of its own so retained state is not shared by accident.
     id = HashKey(id, static_cast<std::int64_t>(nodes.size()) + 1);
     seen.Insert(id);
@@ -161,7 +161,7 @@ void FrameState::OpenOverlay(const Style& style, Rect anchor, bool fullWindow,
 
 void FrameState::CloseOverlay() {
   if (open.empty() || nodes[open.back()].parent != -1) {
-    ReportError("popup layer closed while an element inside it is still open");
+    ReportError(Misuse::Unbalanced, "popup layer closed while an element inside it is still open");
     return;
   }
   int index = open.back();
@@ -215,7 +215,7 @@ Id Context::NextId(Key key) const {
 
 void Context::PushId(Key key) {
   if (!state_->inFrame) {
-    ReportError("PushId outside a frame");
+    ReportError(Misuse::OutsideFrame, "PushId outside a frame");
     return;
   }
   Id id = key.Set() ? key.Under(CurrentId()) : HashKey(CurrentId(), static_cast<std::int64_t>(0));
@@ -224,7 +224,7 @@ void Context::PushId(Key key) {
 
 void Context::PopId() {
   if (state_->scopes.size() <= 1 || state_->scopes.back().node != -1) {
-    ReportError("PopId without a matching PushId");
+    ReportError(Misuse::Unbalanced, "PopId without a matching PushId");
     return;
   }
   state_->scopes.pop_back();
@@ -233,7 +233,7 @@ void Context::PopId() {
 Response Context::OpenElement(Direction direction, const Style& style, Interaction interaction) {
   FrameState& state = *state_;
   if (!state.inFrame || state.open.empty()) {
-    ReportError("element opened outside a frame");
+    ReportError(Misuse::OutsideFrame, "element opened outside a frame");
     return {};
   }
   int index = state.AddLeaf(ElementKind::Box, style);
@@ -251,13 +251,13 @@ void Context::CloseElement() {
   FrameState& state = *state_;
   // The root (and popup roots) are closed by the toolkit itself.
   if (state.open.empty() || state.nodes[state.open.back()].parent == -1) {
-    ReportError("CloseElement without a matching open element");
+    ReportError(Misuse::Unbalanced, "CloseElement without a matching open element");
     return;
   }
   int index = state.open.back();
   state.open.pop_back();
   if (state.scopes.back().node != index) {
-    ReportError("PushId without a matching PopId inside an element");
+    ReportError(Misuse::Unbalanced, "PushId without a matching PopId inside an element");
     while (!state.scopes.empty() && state.scopes.back().node != index) state.scopes.pop_back();
   }
   if (!state.scopes.empty()) state.scopes.pop_back();

@@ -48,7 +48,7 @@ FrameState& internals(Context& cx) { return cx.Internals(); }
 
 bool inFrame(Context& cx, std::string_view what) {
   if (cx.InFrame()) return true;
-  ReportError(std::string(what) + " built outside a frame");
+  ReportError(Misuse::OutsideFrame, std::string(what) + " built outside a frame");
   return false;
 }
 
@@ -61,7 +61,7 @@ HostedWidget* addHosted(Context& cx, HostedKind kind, const Style& style) {
   auto [track, created] = state.hostedTracks.try_emplace(node.id);
   if (created) track->second.kind = kind;
   if (track->second.kind != kind) {
-    ReportError("a hosted widget was asked for with another kind under the same id");
+    ReportError(Misuse::HostedKindChanged, "a hosted widget was asked for with another kind under the same id");
     return nullptr;
   }
   track->second.generation = state.generation;

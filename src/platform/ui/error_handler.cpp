@@ -10,7 +10,7 @@
 namespace ui {
 namespace {
 
-void defaultHandler(std::string_view message) {
+void defaultHandler(Misuse, std::string_view message) {
   lumeno::log::Line("界面错误: " + std::string(message));
   assert(false && "UI misuse; see the log line above");
 }
@@ -28,6 +28,6 @@ ErrorHandler SetErrorHandler(ErrorHandler handler) {
   return previous;
 }
 
-void ReportError(std::string_view message) { handlerSlot()(message); }
+void ReportError(Misuse kind, std::string_view message) { handlerSlot()(kind, message); }
 
 }  // namespace ui

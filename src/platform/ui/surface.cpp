@@ -190,9 +190,9 @@ void openRoot(FrameState& state) {
 
 void closeAll(FrameState& state) {
   if (state.open.size() > 1) {
-    ReportError(fmt::format("{} element(s) left open at the end of the view", state.open.size() - 1));
+    ReportError(Misuse::Unbalanced, fmt::format("{} element(s) left open at the end of the view", state.open.size() - 1));
   } else if (state.scopes.size() > 1) {
-    ReportError("PushId without a matching PopId at the end of the view");
+    ReportError(Misuse::Unbalanced, "PushId without a matching PopId at the end of the view");
   }
   state.open.clear();
   state.scopes.clear();
@@ -239,7 +239,7 @@ const FrameOutput& Surface::Frame(Size size, float scale, std::span<const InputE
   FrameState& state = context_->Internals();
   FrameOutput& output = *state.output;
   if (state.inFrame) {
-    ReportError("Surface::Frame called while a frame is being built");
+    ReportError(Misuse::NestedFrame, "Surface::Frame called while a frame is being built");
     return output;
   }
   resetFrame(state, output);

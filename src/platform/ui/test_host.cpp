@@ -32,7 +32,10 @@ const char* kindName(ElementKind kind) {
 
 TestHost::TestHost(Surface::View view, Size size, bool dark)
     : surface_(std::move(view)), size_(size), dark_(dark) {
-  previousHandler_ = SetErrorHandler([this](std::string_view message) { errors_.emplace_back(message); });
+  previousHandler_ = SetErrorHandler([this](Misuse kind, std::string_view message) {
+    errors_.emplace_back(message);
+    errorKinds_.push_back(kind);
+  });
 }
 
 TestHost::~TestHost() { SetErrorHandler(std::move(previousHandler_)); }
@@ -314,6 +317,7 @@ std::vector<WindowRequest>& TestHost::WindowRequests() { return windowRequests_;
 const std::vector<HostedWidget>& TestHost::Hosted() const { return Output().hosted; }
 const std::vector<HostedRelease>& TestHost::Released() const { return released_; }
 const std::vector<std::string>& TestHost::Errors() const { return errors_; }
+const std::vector<Misuse>& TestHost::ErrorKinds() const { return errorKinds_; }
 Surface& TestHost::GetSurface() { return surface_; }
 
 }  // namespace ui

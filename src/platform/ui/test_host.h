@@ -104,6 +104,8 @@ class TestHost {
 
   // Misuse reported through the error handler while this host lives.
   const std::vector<std::string>& Errors() const;
+  // Their kinds, in the same order.
+  const std::vector<Misuse>& ErrorKinds() const;
 
   Surface& GetSurface();
 
@@ -120,6 +122,7 @@ class TestHost {
   std::vector<WindowRequest> windowRequests_;
   std::vector<HostedRelease> released_;
   std::vector<std::string> errors_;
+  std::vector<Misuse> errorKinds_;
   ErrorHandler previousHandler_;
 };
 
