@@ -1,4 +1,4 @@
-// The native input window of the page bridge ("数据处理"), drawn with the toolkit.
+// The native windows of the page bridge's input form (shell/editor_form).
 #pragma once
 
 #include <map>
@@ -7,25 +7,13 @@
 
 #include "bridge/editor_host.h"
 #include "platform/gtk/application.h"
+#include "shell/editor_form.h"
 
 namespace appstate {
 class Store;
 }
-namespace ui {
-class Context;
-}
 
 namespace shell {
-
-// What one editor window shows and answers with; touched on the UI thread only.
-struct EditorForm {
-  std::string action;
-  std::string text;
-  std::function<void(bridge::ProcessResult)> answer;
-};
-
-// The form's view: the action, a prompt, the input and "确定" / "取消".
-void EditorFormView(ui::Context& cx, EditorForm& form, const std::string& accent);
 
 class EditorWindows : public bridge::EditorHost {
  public:

@@ -1,0 +1,49 @@
+// The page bridge's input window as a user meets it: the request shown, the answer by button.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/ui/test_host.h"
+#include "shell/editor_form.h"
+
+namespace shell {
+namespace {
+
+struct FormHost {
+  explicit FormHost(EditorForm initial) : form(std::move(initial)) {
+    form.answer = [this](bridge::ProcessResult result) { answers.push_back(result); };
+    host.Settle();
+  }
+
+  EditorForm form;
+  std::vector<bridge::ProcessResult> answers;
+  ui::TestHost host{[this](ui::Context& cx) { EditorFormView(cx, form, "terracotta"); }, {460, 300}};
+};
+
+TEST(EditorForm, ShowsTheRequestAndAnswersWithTheEditedTextOnConfirm) {
+  FormHost window(EditorForm{.action = "打印", .text = "发货单"});
+  ui::TestHost& host = window.host;
+  EXPECT_TRUE(host.Find("动作：打印"));
+  EXPECT_TRUE(host.Find("请处理数据："));
+  EXPECT_EQ(host.InputText("处理结果"), std::optional<std::string>("发货单"));
+  ASSERT_EQ(host.Hosted().size(), 1u);
+  EXPECT_TRUE(host.Hosted()[0].focus);  // the input takes the keyboard when the window opens
+
+  ASSERT_TRUE(host.Type("处理结果", " A4"));
+  // Enter answers nothing: only the buttons do.
+  ASSERT_TRUE(host.Enter("处理结果"));
+  EXPECT_TRUE(window.answers.empty());
+  ASSERT_TRUE(host.Click("确定"));
+  EXPECT_EQ(window.answers, (std::vector<bridge::ProcessResult>{{true, "发货单 A4"}}));
+}
+
+TEST(EditorForm, CancelAnswersThatItWasCancelled) {
+  FormHost window(EditorForm{.action = "导出", .text = "x"});
+  ASSERT_TRUE(window.host.Click("取消"));
+  EXPECT_EQ(window.answers, (std::vector<bridge::ProcessResult>{{false, "已取消"}}));
+  EXPECT_TRUE(window.host.Errors().empty());
+}
+
+}  // namespace
+}  // namespace shell
