@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build
 
-.PHONY: all deps build run test test-asan bench catalogue release clean
+.PHONY: all deps build run test test-asan test-tsan bench catalogue release clean
 
 all: build
 
@@ -25,6 +25,13 @@ test-asan: deps
 	@cmake --build --preset asan
 	@ctest --preset asan
 
+# The threaded cores (the UI thread's posting, the bridge's workers and requests, the updater's
+# check cycle and HTTP client) under ThreadSanitizer: only their test programs are built.
+test-tsan: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+	@ctest --preset tsan
+
 bench: build
 	@scripts/bench.sh
 
@@ -38,4 +45,4 @@ release: deps
 	@scripts/release.sh "$(KEY)" "$(FEED)" $(NOTES)
 
 clean:
-	rm -rf build build-debug build-asan build-release dist
+	rm -rf build build-debug build-asan build-tsan build-release dist
