@@ -1,20 +1,28 @@
 """Drives the real program on the test display: starts it with a private home and configuration,
-finds its windows with xdotool, clicks, types, takes screenshots and reads what it wrote."""
+finds its windows with xdotool, clicks, types, takes screenshots and reads what it wrote.
 
+After each action the harness waits until the window stops changing rather than for a fixed
+time. When a test fails, the program's log and a screenshot of the display are kept under
+<build>/e2e-failures/<test id>/ (the path is printed) before the program's home is removed."""
+
+import hashlib
 import json
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 from pathlib import Path
+
+from places import LOGO_SPOT, MAIN_SIZE
 
 BUILD = Path(os.environ.get("LUMENO_BUILD", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD / "lumeno-tools"
+EVIDENCE = BUILD / "e2e-failures"
 MAIN_TITLE = "Lumeno 工具箱"
-MAIN_SIZE = (900, 600)
-LOGO_SPOT = (14, 16)
 
 
 def run(*command, check=True):
@@ -31,6 +39,35 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+# Programs started and not yet cleaned up: the ones a failing test's evidence is taken from.
+_live = []
+
+
+def _keep_evidence(test_id):
+    folder = EVIDENCE / test_id
+    for index, program in enumerate(list(_live)):
+        program.keep_evidence(folder / f"program-{index}")
+    if _live:
+        print(f"\nevidence of the failure: {folder}", file=sys.stderr, flush=True)
+
+
+def _on_failure(name):
+    """Wraps TestResult.<name> so that evidence is taken the moment a failure is reported,
+    while the program still runs (cleanups come after)."""
+    original = getattr(unittest.TestResult, name)
+
+    def reported(self, test, *details):
+        if name != "addSubTest" or details[1] is not None:
+            _keep_evidence((details[0] if name == "addSubTest" else test).id())
+        return original(self, test, *details)
+
+    setattr(unittest.TestResult, name, reported)
+
+
+for _name in ("addFailure", "addError", "addSubTest"):
+    _on_failure(_name)
+
+
 class Program:
     """One run of the program with its own HOME, XDG_CONFIG_HOME and standard error file."""
 
@@ -41,6 +78,7 @@ class Program:
         self.extra_env = env or {}
         self.process = None
         self.stderr_path = self.home / "stderr.log"
+        self.evidence = None
 
     @property
     def config_path(self):
@@ -66,7 +104,18 @@ class Program:
         self.stderr_file = open(self.stderr_path, "wb")
         self.process = subprocess.Popen([str(PROGRAM)], env=env, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr_file)
+        if self not in _live:
+            _live.append(self)
         return self
+
+    def keep_evidence(self, folder):
+        """Copies the log and a screenshot of the whole display to `folder`; the log is copied
+        again, whole, when the program is cleaned up."""
+        folder.mkdir(parents=True, exist_ok=True)
+        self.evidence = folder
+        run("import", "-window", "root", str(folder / "screen.png"), check=False)
+        if self.stderr_path.exists():
+            shutil.copyfile(self.stderr_path, folder / "stderr.log")
 
     def stderr(self):
         return self.stderr_path.read_text(encoding="utf-8", errors="replace")
@@ -120,6 +169,10 @@ class Program:
 
     def cleanup(self):
         self.stop()
+        if self in _live:
+            _live.remove(self)
+        if self.evidence and self.stderr_path.exists():
+            shutil.copyfile(self.stderr_path, self.evidence / "stderr.log")
         shutil.rmtree(self.home, ignore_errors=True)
 
 
@@ -172,27 +225,44 @@ class Window:
         return run("xdotool", "getwindowname", self.id, check=False).returncode == 0
 
     def click(self, x, y, button=1, repeat=1):
-        """Clicks at (x, y) of the window's content."""
+        """Clicks at (x, y) of the window's content and waits until the window settles."""
         left, top = self.inset()
-        run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
-        time.sleep(0.15)
+        # --sync: returns once the pointer is there, so the press lands where it should.
+        run("xdotool", "mousemove", "--sync", "--window", self.id, str(x + left), str(y + top))
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
-        time.sleep(0.3)
+        self.settle()
 
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
         the global F12 grab sees only real ones)."""
         self.activate()
         run("xdotool", "key", *keys)
-        time.sleep(0.2)
+        self.settle()
 
     def type(self, text):
         run("xdotool", "type", "--delay", "120", text)
-        time.sleep(0.3)
+        self.settle()
 
     def activate(self):
         run("xdotool", "windowactivate", "--sync", self.id, check=False)
-        time.sleep(0.3)
+
+    def settle(self, quiet=0.3, timeout=5.0):
+        """Waits until the window's content has not changed for `quiet` seconds: the program
+        has handled the last action and drawn its effect (an animation or a window that went
+        away ends the wait at `timeout` or at once)."""
+        deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while time.monotonic() < deadline:
+            shot = subprocess.run(["import", "-window", self.id, "-depth", "8", "rgb:-"],
+                                  capture_output=True, check=False)
+            if shot.returncode != 0:
+                return
+            digest = hashlib.sha1(shot.stdout).digest()
+            if digest != last:
+                last, since = digest, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+            time.sleep(0.05)
 
     def screenshot(self, path):
         """Writes the window's content (without the invisible border) as a PNG."""

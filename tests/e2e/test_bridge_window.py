@@ -6,15 +6,11 @@ import time
 import unittest
 
 from harness import Program, wait_for
+from places import (FIRST_CARD, INPUT_WINDOW_CANCEL as EDITOR_CANCEL, INPUT_WINDOW_CONFIRM as EDITOR_CONFIRM,
+                    INPUT_WINDOW_INPUT as EDITOR_INPUT, INPUT_WINDOW_SIZE as EDITOR_SIZE,
+                    INPUT_WINDOW_TITLE as EDITOR_TITLE, SETTINGS_ITEM)
 from loopback import LoopbackServer
 
-SETTINGS_ITEM = (110, 156)
-FIRST_CARD = (335, 215)
-EDITOR_TITLE = "数据处理"
-EDITOR_SIZE = (460, 300)
-EDITOR_INPUT = (230, 105)
-EDITOR_CONFIRM = (48, 152)
-EDITOR_CANCEL = (114, 152)
 
 # The page runs the test's commands: open the input window with a request, or navigate away.
 # The call is not awaited, so the page keeps listening while the window is open.

@@ -10,26 +10,11 @@ import time
 import unittest
 
 from harness import Program, Window, run, wait_for, window_ids
+from places import (ADD_BUTTON, EDITOR_GROUP, EDITOR_NAME, EDITOR_SAVE, EDITOR_SIZE, EDITOR_URL, EMPTY_SPOT,
+                    FIRST_CARD, FIRST_CARD_DELETE, SEARCH_INPUT, SETTINGS_ITEM, SETTINGS_SAVE,
+                    SIDEBAR_SPOT, THEME_DARK_CHOICE, THEME_SELECT)
 from loopback import LoopbackServer
 
-# Places in the main window's content.
-SETTINGS_ITEM = (110, 156)
-ADD_BUTTON = (818, 75)
-SEARCH_INPUT = (465, 76)
-EMPTY_SPOT = (650, 500)
-FIRST_CARD = (335, 215)
-FIRST_CARD_DELETE = (369, 364)
-THEME_SELECT = (340, 104)
-THEME_DARK_CHOICE = (308, 213)
-SETTINGS_SAVE = (805, 414)
-SIDEBAR_SPOT = (110, 400)
-
-# Places in the editor's content (480 × 360).
-EDITOR_SIZE = (480, 360)
-EDITOR_NAME = (280, 68)
-EDITOR_GROUP = (280, 158)
-EDITOR_URL = (280, 248)
-EDITOR_SAVE = (431, 322)
 
 # A page that tells the test where it is and whether it may call the program.
 REPORTING_PAGE = """

@@ -9,11 +9,8 @@ import unittest
 from pathlib import Path
 
 from harness import BUILD, Program, run
+from places import EDITOR_SIZE, FIRST_CARD_EDIT, SETTINGS_ITEM, SIDEBAR_SPOT
 
-FIRST_CARD_EDIT = (302, 361)
-SETTINGS_ITEM = (110, 156)
-EDITOR_SIZE = (480, 360)
-SIDEBAR_SPOT = (110, 400)
 
 ICONS = ["ERP", "ERP-phone", "RET", "RET-phone", "WMS", "WMS-phone", "DMP", "TMS", "TMS-phone",
          "MALL", "MALL-phone", "JOB"]

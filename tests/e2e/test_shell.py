@@ -6,13 +6,8 @@ import time
 import unittest
 
 from harness import Program, run, wait_for
+from places import CLOSE_BUTTON, MAXIMISE_BUTTON, MINIMISE_BUTTON, PROJECT_LIST_ITEM, SETTINGS_ITEM
 
-# Places in the main window's content (logical pixels = screen pixels here).
-PROJECT_LIST_ITEM = (110, 79)
-SETTINGS_ITEM = (110, 156)
-CLOSE_BUTTON = (878, 16)
-MAXIMISE_BUTTON = (850, 16)
-MINIMISE_BUTTON = (822, 16)
 
 EXPECTED_AFTER_CLICK = (
     '{"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,"Projects":[],'

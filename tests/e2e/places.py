@@ -1,0 +1,39 @@
+"""Where things are, in content coordinates (logical pixels = screen pixels on the test
+display): every e2e test clicks through these names, so a layout change is mended here once."""
+
+# The main window (900 × 600).
+MAIN_SIZE = (900, 600)
+LOGO_SPOT = (14, 16)  # the blue logo at the sidebar's top left: drawn with the first frame
+PROJECT_LIST_ITEM = (110, 79)
+SETTINGS_ITEM = (110, 156)
+SIDEBAR_SPOT = (110, 400)
+MINIMISE_BUTTON = (822, 16)
+MAXIMISE_BUTTON = (850, 16)
+CLOSE_BUTTON = (878, 16)
+
+# The project list page.
+ADD_BUTTON = (818, 75)
+SEARCH_INPUT = (465, 76)
+EMPTY_SPOT = (650, 500)
+FIRST_CARD = (335, 215)
+FIRST_CARD_EDIT = (302, 361)
+FIRST_CARD_DELETE = (369, 364)
+
+# The settings page.
+THEME_SELECT = (340, 104)
+THEME_DARK_CHOICE = (308, 213)
+SETTINGS_SAVE = (805, 414)
+
+# The project editor window (480 × 360).
+EDITOR_SIZE = (480, 360)
+EDITOR_NAME = (280, 68)
+EDITOR_GROUP = (280, 158)
+EDITOR_URL = (280, 248)
+EDITOR_SAVE = (431, 322)
+
+# The page bridge's input window "数据处理" (460 × 300).
+INPUT_WINDOW_TITLE = "数据处理"
+INPUT_WINDOW_SIZE = (460, 300)
+INPUT_WINDOW_INPUT = (230, 105)
+INPUT_WINDOW_CONFIRM = (48, 152)
+INPUT_WINDOW_CANCEL = (114, 152)
