@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "core/replace_file.h"
+
 namespace update {
 namespace {
 
@@ -27,18 +29,13 @@ std::string ExecutableDirectory() {
 
 std::string IconDataUri(const std::string& directory) {
   if (directory.empty()) return {};
-  gchar* path = g_build_filename(directory.c_str(), "icon.png", nullptr);
-  gchar* contents = nullptr;
-  gsize length = 0;
-  bool read = g_file_get_contents(path, &contents, &length, nullptr);
-  g_free(path);
+  auto contents = lumeno::ReadWholeFile(directory + "/icon.png");
   std::string uri;
-  if (read && length <= kMaxIconBytes && std::string_view(contents, length).starts_with(kPngSignature)) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
+  if (contents && contents->size() <= kMaxIconBytes && contents->starts_with(kPngSignature)) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents->data()), contents->size());
     uri = std::string("data:image/png;base64,") + encoded;
     g_free(encoded);
   }
-  g_free(contents);
   return uri;
 }
 
