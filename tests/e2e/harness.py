@@ -1,11 +1,9 @@
 """Drives the real program on the test display: starts it with a private home and configuration,
 finds its windows with xdotool, clicks, types, takes screenshots and reads what it wrote.
 
-After each action the harness waits until the window stops changing rather than for a fixed
-time. When a test fails, the program's log and a screenshot of the display are kept under
+When a test fails, the program's log and a screenshot of the display are kept under
 <build>/e2e-failures/<test id>/ (the path is printed) before the program's home is removed."""
 
-import hashlib
 import json
 import os
 import shutil
@@ -113,7 +111,11 @@ class Program:
         again, whole, when the program is cleaned up."""
         folder.mkdir(parents=True, exist_ok=True)
         self.evidence = folder
-        run("import", "-window", "root", str(folder / "screen.png"), check=False)
+        try:
+            subprocess.run(["import", "-window", "root", str(folder / "screen.png")],
+                           capture_output=True, timeout=30, check=False)
+        except subprocess.TimeoutExpired:
+            pass
         if self.stderr_path.exists():
             shutil.copyfile(self.stderr_path, folder / "stderr.log")
 
@@ -225,44 +227,27 @@ class Window:
         return run("xdotool", "getwindowname", self.id, check=False).returncode == 0
 
     def click(self, x, y, button=1, repeat=1):
-        """Clicks at (x, y) of the window's content and waits until the window settles."""
+        """Clicks at (x, y) of the window's content."""
         left, top = self.inset()
-        # --sync: returns once the pointer is there, so the press lands where it should.
-        run("xdotool", "mousemove", "--sync", "--window", self.id, str(x + left), str(y + top))
+        run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
+        time.sleep(0.15)
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
-        self.settle()
+        time.sleep(0.3)
 
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
         the global F12 grab sees only real ones)."""
         self.activate()
         run("xdotool", "key", *keys)
-        self.settle()
+        time.sleep(0.2)
 
     def type(self, text):
         run("xdotool", "type", "--delay", "120", text)
-        self.settle()
+        time.sleep(0.3)
 
     def activate(self):
         run("xdotool", "windowactivate", "--sync", self.id, check=False)
-
-    def settle(self, quiet=0.3, timeout=5.0):
-        """Waits until the window's content has not changed for `quiet` seconds: the program
-        has handled the last action and drawn its effect (an animation or a window that went
-        away ends the wait at `timeout` or at once)."""
-        deadline = time.monotonic() + timeout
-        last, since = None, time.monotonic()
-        while time.monotonic() < deadline:
-            shot = subprocess.run(["import", "-window", self.id, "-depth", "8", "rgb:-"],
-                                  capture_output=True, check=False)
-            if shot.returncode != 0:
-                return
-            digest = hashlib.sha1(shot.stdout).digest()
-            if digest != last:
-                last, since = digest, time.monotonic()
-            elif time.monotonic() - since >= quiet:
-                return
-            time.sleep(0.05)
+        time.sleep(0.3)
 
     def screenshot(self, path):
         """Writes the window's content (without the invisible border) as a PNG."""
