@@ -18,6 +18,11 @@ EMPTY_SPOT = (650, 500)
 FIRST_CARD = (335, 215)
 FIRST_CARD_EDIT = (302, 361)
 FIRST_CARD_DELETE = (369, 364)
+THIRD_CARD = (757, 215)
+FIRST_MANAGED_CARD = (335, 260)  # the first card under the "公司目录" heading
+MENU_BUTTON = (727, 75)  # the menu beside "新增"
+MENU_EXPORT = (732, 117)
+MENU_IMPORT = (732, 151)
 
 # The settings page.
 THEME_SELECT = (340, 104)

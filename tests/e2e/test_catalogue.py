@@ -13,17 +13,11 @@ from pathlib import Path
 
 from harness import Program, run, wait_for
 from loopback import LoopbackServer
-from test_projects import FIRST_CARD_DELETE, REPORTING_PAGE, config_text, project, run_key
+from places import FIRST_CARD_DELETE, FIRST_MANAGED_CARD, MENU_BUTTON, MENU_EXPORT, MENU_IMPORT, THIRD_CARD
+from test_projects import REPORTING_PAGE, config_text, project, run_key
 
 SIGN = Path(__file__).resolve().parents[2] / "scripts" / "sign-catalogue.sh"
 
-# Places in the main window's content.
-MENU_BUTTON = (727, 75)
-MENU_EXPORT = (732, 117)
-MENU_IMPORT = (732, 151)
-# The first card under the "公司目录" heading.
-FIRST_MANAGED_CARD = (335, 260)
-THIRD_CARD = (757, 215)
 
 
 class FeedServer:
