@@ -101,8 +101,17 @@ Result<Value*> readContainer(Value* value, const Where& where, Kind kind) {
   return value;
 }
 
+#define LUMENO_TRY(expression)                                     \
+  do {                                                              \
+    if (auto result_ = (expression); !result_) {                    \
+      return Unexpected(std::move(result_).error());                \
+    }                                                               \
+  } while (false)
+
 Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
-  LUMENO_TRY_VALUE(members, readContainer(&value, {"Projects", index}, Kind::Object));
+  auto object = readContainer(&value, {"Projects", index}, Kind::Object);
+  if (!object) return Unexpected(std::move(object).error());
+  Value* members = *object;
   ProjectEditState project;
   LUMENO_TRY(readInt(find(members, "id"), {"Projects", index, "id"}, project.ID));
   LUMENO_TRY(readString(find(members, "name"), {"Projects", index, "name"}, project.Name));
@@ -115,7 +124,9 @@ Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
 }
 
 Result<void> readSettings(Value* value, settings& out) {
-  LUMENO_TRY_VALUE(members, readContainer(value, {"Settings"}, Kind::Object));
+  auto object = readContainer(value, {"Settings"}, Kind::Object);
+  if (!object) return Unexpected(std::move(object).error());
+  Value* members = *object;
   LUMENO_TRY(readString(find(members, "cpu_or_gpu"), {"Settings.cpu_or_gpu"}, out.CpuOrGpu));
   LUMENO_TRY(readString(find(members, "web_tab_or_window"), {"Settings.web_tab_or_window"},
                         out.WebTabOrWindow));
@@ -195,10 +206,11 @@ Result<SavedConfig> DecodeConfig(std::string_view text) {
   Value* members = document->kind == Kind::Object ? &*document : nullptr;
 
   SavedConfig config;
-  LUMENO_TRY_VALUE(tabs, readContainer(find(members, "TabIDs"), {"TabIDs"}, Kind::Array));
-  if (tabs != nullptr) {
-    config.TabIDs.reserve(tabs->items.size());
-    for (Value& item : tabs->items) {
+  auto tabs = readContainer(find(members, "TabIDs"), {"TabIDs"}, Kind::Array);
+  if (!tabs) return Unexpected(std::move(tabs).error());
+  if (*tabs != nullptr) {
+    config.TabIDs.reserve((*tabs)->items.size());
+    for (Value& item : (*tabs)->items) {
       std::string id;
       LUMENO_TRY(readString(&item, {"TabIDs[]"}, id));
       config.TabIDs.push_back(std::move(id));
@@ -207,13 +219,15 @@ Result<SavedConfig> DecodeConfig(std::string_view text) {
   LUMENO_TRY(readInt(find(members, "Active"), {"Active"}, config.Active));
   LUMENO_TRY(readFloat(find(members, "SidebarWidth"), {"SidebarWidth"}, config.SidebarWidth));
   LUMENO_TRY(readBool(find(members, "SidebarOpen"), {"SidebarOpen"}, config.SidebarOpen));
-  LUMENO_TRY_VALUE(projects, readContainer(find(members, "Projects"), {"Projects"}, Kind::Array));
-  if (projects != nullptr) {
-    auto& items = projects->items;
+  auto projects = readContainer(find(members, "Projects"), {"Projects"}, Kind::Array);
+  if (!projects) return Unexpected(std::move(projects).error());
+  if (*projects != nullptr) {
+    auto& items = (*projects)->items;
     config.Projects.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      LUMENO_TRY_VALUE(project, readProject(items[i], static_cast<std::ptrdiff_t>(i)));
-      config.Projects.push_back(std::move(project));
+      auto project = readProject(items[i], static_cast<std::ptrdiff_t>(i));
+      if (!project) return Unexpected(std::move(project).error());
+      config.Projects.push_back(std::move(*project));
     }
   }
   LUMENO_TRY(readSettings(find(members, "Settings"), config.Settings));

@@ -63,7 +63,10 @@ Result<Menu> readItem(const Value& value) {
   for (const auto& [name, member] : value.members) {
     int field = fieldFor(name, kFields);
     if (field < 0) continue;
-    LUMENO_TRY(readString(member, fmt::format("the item member \"{}\"", name), *targets[field]));
+    if (auto read = readString(member, fmt::format("the item member \"{}\"", name), *targets[field]);
+        !read) {
+      return Unexpected(std::move(read).error());
+    }
   }
   return item;
 }
@@ -73,8 +76,9 @@ Result<std::vector<Menu>> readItems(const Value& value) {
   if (value.kind == Kind::Null) return items;
   if (value.kind != Kind::Array) return typeError(value, "a group's \"items\"", "an array");
   for (const Value& element : value.items) {
-    LUMENO_TRY_VALUE(item, readItem(element));
-    items.push_back(std::move(item));
+    auto item = readItem(element);
+    if (!item) return Unexpected(std::move(item).error());
+    items.push_back(std::move(*item));
   }
   return items;
 }
@@ -87,11 +91,14 @@ Result<MenuGroup> readGroup(const Value& value) {
   for (const auto& [name, member] : value.members) {
     int field = fieldFor(name, kFields);
     if (field == 0) {
-      LUMENO_TRY(readString(member, "a group's \"title\"", group.Title));
+      if (auto read = readString(member, "a group's \"title\"", group.Title); !read) {
+        return Unexpected(std::move(read).error());
+      }
     } else if (field == 1) {
-      LUMENO_TRY_VALUE(items, readItems(member));
+      auto items = readItems(member);
+      if (!items) return Unexpected(std::move(items).error());
       // A null list leaves what an earlier member gave.
-      if (member.kind != Kind::Null) group.Items = std::move(items);
+      if (member.kind != Kind::Null) group.Items = std::move(*items);
     }
   }
   return group;
@@ -115,8 +122,9 @@ Result<std::vector<MenuGroup>> DecodeMenu(std::string_view json) {
     if (member.kind != Kind::Array) return typeError(member, "\"groups\"", "an array");
     std::vector<MenuGroup> read;
     for (const Value& element : member.items) {
-      LUMENO_TRY_VALUE(group, readGroup(element));
-      read.push_back(std::move(group));
+      auto group = readGroup(element);
+      if (!group) return Unexpected(std::move(group).error());
+      read.push_back(std::move(*group));
     }
     groups = std::move(read);
   }

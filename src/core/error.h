@@ -75,19 +75,3 @@ class [[nodiscard]] Result {
 inline Unexpected Fail(std::string message) { return Unexpected(Error{std::move(message)}); }
 
 }  // namespace lumeno
-
-// Returns the error of a failed step from the enclosing function (which returns a Result of any
-// type); a step that succeeded goes on:
-//   LUMENO_TRY(readString(find(members, "name"), where, project.Name));
-#define LUMENO_TRY(expression)                                             \
-  do {                                                                     \
-    if (auto lumenoTried = (expression); !lumenoTried)                     \
-      return ::lumeno::Unexpected(std::move(lumenoTried).error());         \
-  } while (false)
-
-// Declares `name` with the value of a step that succeeded, or returns the step's error:
-//   LUMENO_TRY_VALUE(text, bundle.Read("assets/menu.json"));
-#define LUMENO_TRY_VALUE(name, expression)                                 \
-  auto name##Tried = (expression);                                         \
-  if (!name##Tried) return ::lumeno::Unexpected(std::move(name##Tried).error()); \
-  auto name = *std::move(name##Tried)
