@@ -83,7 +83,9 @@ Result<void> WriteAll(int descriptor, std::string_view data, const std::string& 
 
 Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
                                 unsigned mode, std::string_view temporaryName) {
-  LUMENO_TRY_VALUE(target, finalTarget(path));
+  auto followed = finalTarget(path);
+  if (!followed) return Unexpected(std::move(followed).error());
+  const std::string& target = *followed;
   std::string folder = folderOf(target);
   std::string name = nameOf(target);
 
@@ -113,7 +115,7 @@ Result<void> ReplaceFileContent(const std::string& path, std::string_view conten
     }
   } cleanup{temporary, descriptor};
 
-  LUMENO_TRY(WriteAll(descriptor, content, temporary));
+  if (auto written = WriteAll(descriptor, content, temporary); !written) return written;
   // Set explicitly: the process umask may be stricter than the mode asked for.
   if (::fchmod(descriptor, mode) != 0) return failure("set the permissions of", temporary, errno);
   if (::fsync(descriptor) != 0) return failure("flush", temporary, errno);

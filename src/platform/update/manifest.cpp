@@ -36,10 +36,13 @@ lumeno::Result<std::int64_t> sizeMember(const Json& object, std::string_view whe
 }
 
 lumeno::Result<Download> downloadMembers(const Json& object, std::string_view where) {
-  LUMENO_TRY_VALUE(url, stringMember(object, "url", where));
-  LUMENO_TRY_VALUE(size, sizeMember(object, where));
-  LUMENO_TRY_VALUE(signature, stringMember(object, "signature", where));
-  return Download{std::move(url), size, std::move(signature)};
+  auto url = stringMember(object, "url", where);
+  if (!url) return lumeno::Unexpected(url.error());
+  auto size = sizeMember(object, where);
+  if (!size) return lumeno::Unexpected(size.error());
+  auto signature = stringMember(object, "signature", where);
+  if (!signature) return lumeno::Unexpected(signature.error());
+  return Download{std::move(*url), *size, std::move(*signature)};
 }
 
 // Reads an optional array of objects, handing each element to `read`.
@@ -72,24 +75,33 @@ lumeno::Result<Manifest> ParseManifest(std::string_view body) {
   Manifest manifest;
   for (auto [name, target] : {std::pair{"version", &manifest.version}, std::pair{"notes", &manifest.notes},
                               std::pair{"date", &manifest.date}}) {
-    LUMENO_TRY_VALUE(value, stringMember(document, name, ""));
-    *target = std::move(value);
+    auto value = stringMember(document, name, "");
+    if (!value) return lumeno::Unexpected(value.error());
+    *target = std::move(*value);
   }
-  LUMENO_TRY_VALUE(archive, downloadMembers(document, ""));
-  manifest.archive = std::move(archive);
+  auto archive = downloadMembers(document, "");
+  if (!archive) return lumeno::Unexpected(archive.error());
+  manifest.archive = std::move(*archive);
 
-  LUMENO_TRY(arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    LUMENO_TRY_VALUE(from, stringMember(element, "from", where));
-    LUMENO_TRY_VALUE(download, downloadMembers(element, where));
-    manifest.deltas.push_back({std::move(from), std::move(download)});
+  auto deltas = arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+    auto from = stringMember(element, "from", where);
+    if (!from) return lumeno::Unexpected(from.error());
+    auto download = downloadMembers(element, where);
+    if (!download) return lumeno::Unexpected(download.error());
+    manifest.deltas.push_back({std::move(*from), std::move(*download)});
     return {};
-  }));
-  LUMENO_TRY(arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    LUMENO_TRY_VALUE(version, stringMember(element, "version", where));
-    LUMENO_TRY_VALUE(download, downloadMembers(element, where));
-    manifest.previous.push_back({std::move(version), std::move(download)});
+  });
+  if (!deltas) return lumeno::Unexpected(deltas.error());
+
+  auto previous = arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+    auto version = stringMember(element, "version", where);
+    if (!version) return lumeno::Unexpected(version.error());
+    auto download = downloadMembers(element, where);
+    if (!download) return lumeno::Unexpected(download.error());
+    manifest.previous.push_back({std::move(*version), std::move(*download)});
     return {};
-  }));
+  });
+  if (!previous) return lumeno::Unexpected(previous.error());
 
   for (auto [name, value] : {std::pair{"version", &manifest.version}, std::pair{"url", &manifest.archive.url},
                              std::pair{"signature", &manifest.archive.signature}}) {
