@@ -13,11 +13,15 @@ namespace {
 struct FormHost {
   explicit FormHost(EditorForm initial) : form(std::move(initial)) {
     form.answer = [this](bridge::ProcessResult result) { answers.push_back(result); };
+    // The input asks for the keyboard in the window's first frame.
+    const auto& hosted = host.Frame().hosted;
+    focusedAtOpen = hosted.size() == 1 && hosted[0].focus;
     host.Settle();
   }
 
   EditorForm form;
   std::vector<bridge::ProcessResult> answers;
+  bool focusedAtOpen = false;
   ui::TestHost host{[this](ui::Context& cx) { EditorFormView(cx, form, "terracotta"); }, {460, 300}};
 };
 
@@ -27,8 +31,7 @@ TEST(EditorForm, ShowsTheRequestAndAnswersWithTheEditedTextOnConfirm) {
   EXPECT_TRUE(host.Find("动作：打印"));
   EXPECT_TRUE(host.Find("请处理数据："));
   EXPECT_EQ(host.InputText("处理结果"), std::optional<std::string>("发货单"));
-  ASSERT_EQ(host.Hosted().size(), 1u);
-  EXPECT_TRUE(host.Hosted()[0].focus);  // the input takes the keyboard when the window opens
+  EXPECT_TRUE(window.focusedAtOpen);
 
   ASSERT_TRUE(host.Type("处理结果", " A4"));
   // Enter answers nothing: only the buttons do.
