@@ -1,5 +1,6 @@
 // The project list: a search row and a virtualised grid of project cards.
 #include <algorithm>
+#include <unordered_set>
 
 #include "appstate/icons.h"
 #include "appstate/store.h"
@@ -101,7 +102,11 @@ Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn
                 const std::vector<std::string>& tokens) {
   Listing result;
   if (!store.Catalogue.empty()) {
-    std::erase_if(shownOwn, [&](std::size_t index) { return store.ShownAsCatalogue(store.Projects[index]); });
+    // One set of the catalogue's addresses per frame: asking the store for each shown project
+    // walked the whole catalogue once per card.
+    std::unordered_set<std::string_view> managedUrls;
+    for (const appstate::ProjectEditState& listed : store.Catalogue) managedUrls.insert(listed.URL);
+    std::erase_if(shownOwn, [&](std::size_t index) { return managedUrls.contains(store.Projects[index].URL); });
     std::vector<std::size_t> shownManaged = FilterProjects(store.Catalogue, tokens);
     for (const std::size_t& first : shownManaged) {
       const std::string& group = store.Catalogue[first].Group;
