@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "core/quote.h"
+#include "core/try.h"
 #include "core/utf8.h"
 
 namespace appstate {
@@ -101,16 +102,9 @@ Result<Value*> readContainer(Value* value, const Where& where, Kind kind) {
   return value;
 }
 
-#define LUMENO_TRY(expression)                                     \
-  do {                                                              \
-    if (auto result_ = (expression); !result_) {                    \
-      return Unexpected(std::move(result_).error());                \
-    }                                                               \
-  } while (false)
-
 Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
   auto object = readContainer(&value, {"Projects", index}, Kind::Object);
-  if (!object) return Unexpected(std::move(object).error());
+  LUMENO_TRY(object);
   Value* members = *object;
   ProjectEditState project;
   LUMENO_TRY(readInt(find(members, "id"), {"Projects", index, "id"}, project.ID));
@@ -125,7 +119,7 @@ Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
 
 Result<void> readSettings(Value* value, settings& out) {
   auto object = readContainer(value, {"Settings"}, Kind::Object);
-  if (!object) return Unexpected(std::move(object).error());
+  LUMENO_TRY(object);
   Value* members = *object;
   LUMENO_TRY(readString(find(members, "cpu_or_gpu"), {"Settings.cpu_or_gpu"}, out.CpuOrGpu));
   LUMENO_TRY(readString(find(members, "web_tab_or_window"), {"Settings.web_tab_or_window"},
@@ -198,7 +192,7 @@ Result<std::string> EncodeConfig(const SavedConfig& config) {
 
 Result<SavedConfig> DecodeConfig(std::string_view text) {
   auto document = lumeno::json::Parse(text);
-  if (!document) return Unexpected(std::move(document).error());
+  LUMENO_TRY(document);
   if (document->kind != Kind::Object && document->kind != Kind::Null) {
     return Fail(fmt::format("the settings file must hold a JSON object, not {}",
                             lumeno::json::KindName(document->kind)));
@@ -207,7 +201,7 @@ Result<SavedConfig> DecodeConfig(std::string_view text) {
 
   SavedConfig config;
   auto tabs = readContainer(find(members, "TabIDs"), {"TabIDs"}, Kind::Array);
-  if (!tabs) return Unexpected(std::move(tabs).error());
+  LUMENO_TRY(tabs);
   if (*tabs != nullptr) {
     config.TabIDs.reserve((*tabs)->items.size());
     for (Value& item : (*tabs)->items) {
@@ -220,13 +214,13 @@ Result<SavedConfig> DecodeConfig(std::string_view text) {
   LUMENO_TRY(readFloat(find(members, "SidebarWidth"), {"SidebarWidth"}, config.SidebarWidth));
   LUMENO_TRY(readBool(find(members, "SidebarOpen"), {"SidebarOpen"}, config.SidebarOpen));
   auto projects = readContainer(find(members, "Projects"), {"Projects"}, Kind::Array);
-  if (!projects) return Unexpected(std::move(projects).error());
+  LUMENO_TRY(projects);
   if (*projects != nullptr) {
     auto& items = (*projects)->items;
     config.Projects.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       auto project = readProject(items[i], static_cast<std::ptrdiff_t>(i));
-      if (!project) return Unexpected(std::move(project).error());
+      LUMENO_TRY(project);
       config.Projects.push_back(std::move(*project));
     }
   }

@@ -8,6 +8,7 @@
 #include "appstate/config_file.h"
 #include "appstate/store.h"
 #include "core/replace_file.h"
+#include "core/try.h"
 #include "theme/theme.h"
 
 namespace appstate {
@@ -36,7 +37,7 @@ lumeno::Result<void> Store::Save() {
   config.TabIDs.reserve(Layout.Tabs.size());
   for (const Tab& tab : Layout.Tabs) config.TabIDs.push_back(tab.ID);
   auto text = EncodeConfig(config);
-  if (!text) return lumeno::Unexpected(std::move(text).error());
+  LUMENO_TRY(text);
   return lumeno::ReplaceFileContent(file, *text, 0644);
 }
 
@@ -45,7 +46,7 @@ lumeno::Result<void> Store::Load() {
   std::string file = ConfigPath();
   bool missing = false;
   auto text = lumeno::ReadWholeFile(file, &missing);
-  if (!text) return lumeno::Unexpected(std::move(text).error());
+  LUMENO_TRY(text);
   if (missing) return {};
   auto decoded = DecodeConfig(*text);
   if (!decoded) return lumeno::Fail(file + ": " + decoded.error().message);

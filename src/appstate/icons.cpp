@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/try.h"
 
 namespace appstate {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view kFolder = "resources/icons";
 lumeno::Result<std::vector<std::pair<std::string, std::string>>> listKeys(
     const lumeno::Bundle& bundle, std::string_view suffix) {
   auto names = bundle.List(kFolder);
-  if (!names) return lumeno::Unexpected(std::move(names).error());
+  LUMENO_TRY(names);
   std::vector<std::pair<std::string, std::string>> keys;
   for (const std::string& name : *names) {
     if (name.ends_with('/')) continue;  // a sub-folder
@@ -67,7 +68,7 @@ std::shared_ptr<ui::Bitmap> IconSet::GetPng(std::string_view name) const {
 lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons,
                                   const RendererFactory& makeRenderer) {
   auto keys = listKeys(bundle, ".svg");
-  if (!keys) return lumeno::Unexpected(std::move(keys).error());
+  LUMENO_TRY(keys);
   for (const auto& [name, key] : *keys) {
     if (icons.icons.contains(key) || icons.svgs.contains(key)) continue;
     auto data = readIcon(bundle, name);
@@ -85,7 +86,7 @@ lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons,
 
 lumeno::Result<void> LoadPngIcons(const lumeno::Bundle& bundle, IconSet& icons) {
   auto keys = listKeys(bundle, ".png");
-  if (!keys) return lumeno::Unexpected(std::move(keys).error());
+  LUMENO_TRY(keys);
   for (const auto& [name, key] : *keys) {
     if (icons.pngs.contains(key)) continue;
     auto data = readIcon(bundle, name);

@@ -6,6 +6,7 @@
 
 #include "appstate/store.h"
 #include "core/json.h"
+#include "core/try.h"
 
 namespace appstate {
 namespace {
@@ -63,10 +64,7 @@ Result<Menu> readItem(const Value& value) {
   for (const auto& [name, member] : value.members) {
     int field = fieldFor(name, kFields);
     if (field < 0) continue;
-    if (auto read = readString(member, fmt::format("the item member \"{}\"", name), *targets[field]);
-        !read) {
-      return Unexpected(std::move(read).error());
-    }
+    LUMENO_TRY(readString(member, fmt::format("the item member \"{}\"", name), *targets[field]));
   }
   return item;
 }
@@ -77,7 +75,7 @@ Result<std::vector<Menu>> readItems(const Value& value) {
   if (value.kind != Kind::Array) return typeError(value, "a group's \"items\"", "an array");
   for (const Value& element : value.items) {
     auto item = readItem(element);
-    if (!item) return Unexpected(std::move(item).error());
+    LUMENO_TRY(item);
     items.push_back(std::move(*item));
   }
   return items;
@@ -91,12 +89,10 @@ Result<MenuGroup> readGroup(const Value& value) {
   for (const auto& [name, member] : value.members) {
     int field = fieldFor(name, kFields);
     if (field == 0) {
-      if (auto read = readString(member, "a group's \"title\"", group.Title); !read) {
-        return Unexpected(std::move(read).error());
-      }
+      LUMENO_TRY(readString(member, "a group's \"title\"", group.Title));
     } else if (field == 1) {
       auto items = readItems(member);
-      if (!items) return Unexpected(std::move(items).error());
+      LUMENO_TRY(items);
       // A null list leaves what an earlier member gave.
       if (member.kind != Kind::Null) group.Items = std::move(*items);
     }
@@ -123,7 +119,7 @@ Result<std::vector<MenuGroup>> DecodeMenu(std::string_view json) {
     std::vector<MenuGroup> read;
     for (const Value& element : member.items) {
       auto group = readGroup(element);
-      if (!group) return Unexpected(std::move(group).error());
+      LUMENO_TRY(group);
       read.push_back(std::move(*group));
     }
     groups = std::move(read);

@@ -6,6 +6,7 @@
 
 #include "bridge/json_reader.h"
 #include "bridge/json_writer.h"
+#include "core/try.h"
 
 namespace bridge {
 namespace {
@@ -48,9 +49,9 @@ lumeno::Result<MessageHeader> ParseMessageHeader(std::string_view message) {
   std::size_t secondSpace = numbers.find(' ');
   if (secondSpace == std::string_view::npos) return lumeno::Fail("the message has no call id");
   auto generation = counter(numbers.substr(0, secondSpace), "generation");
-  if (!generation) return lumeno::Unexpected(generation.error());
+  LUMENO_TRY(generation);
   auto id = counter(numbers.substr(secondSpace + 1), "call id");
-  if (!id) return lumeno::Unexpected(id.error());
+  LUMENO_TRY(id);
   header.generation = *generation;
   header.id = *id;
   return header;

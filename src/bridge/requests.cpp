@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bridge/json_writer.h"
+#include "core/try.h"
 
 namespace bridge {
 namespace {
@@ -185,7 +186,7 @@ lumeno::Result<PrintRequest> DecodePrintRequest(const Value& value) {
       {"ModelType", text(request.ModelType)},
       {"SetPrinter", text(request.SetPrinter)},
   };
-  if (auto decoded = decodeRecord(value, fields); !decoded) return lumeno::Unexpected(decoded.error());
+  LUMENO_TRY(decodeRecord(value, fields));
   return request;
 }
 
@@ -195,7 +196,7 @@ lumeno::Result<ProcessRequest> DecodeProcessRequest(const Value& value) {
       {"action", [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Action); }},
       {"payload", [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Payload); }},
   };
-  if (auto decoded = decodeRecord(value, fields); !decoded) return lumeno::Unexpected(decoded.error());
+  LUMENO_TRY(decodeRecord(value, fields));
   return request;
 }
 

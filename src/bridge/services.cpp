@@ -4,6 +4,7 @@
 
 #include "bridge/json_writer.h"
 #include "bridge/message.h"
+#include "core/try.h"
 
 namespace bridge {
 namespace {
@@ -21,14 +22,14 @@ template <class Decoded>
 lumeno::Result<Decoded> decodeArgument(const Arguments& arguments, std::size_t index,
                                        lumeno::Result<Decoded> (*decode)(const json::Value&)) {
   auto value = ArgumentAt(arguments, index);
-  if (!value) return lumeno::Unexpected(value.error());
+  LUMENO_TRY(value);
   auto decoded = decode(*value);
   if (!decoded) return invalidArgument(index, decoded.error());
   return decoded;
 }
 
 lumeno::Result<std::string> encodeProcessResult(const lumeno::Result<ProcessResult>& result) {
-  if (!result) return lumeno::Unexpected(result.error());
+  LUMENO_TRY(result);
   return EncodeProcessResult(*result);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/quote.h"
+#include "core/try.h"
 #include "core/utf8.h"
 
 namespace bridge {
@@ -84,7 +85,7 @@ lumeno::Result<ProcessResult> WebBridge::OpenEditor(const CallContext& context,
       context.callingWindow.get(), EditorRequest{.action = request.Action, .payload = request.Payload},
       [slot](ProcessResult result) { slot->Put(std::move(result)); },
       [slot] { slot->Put(ProcessResult{.OK = false, .Message = std::string(kCancelled)}); });
-  if (!handle) return lumeno::Unexpected(handle.error());
+  LUMENO_TRY(handle);
 
   std::optional<ProcessResult> answer = slot->Wait(context.stop);
   editors_.Close(*handle);

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/replace_file.h"
+#include "core/try.h"
 #include "platform/update/http_client.h"
 #include "platform/update/signature.h"
 
@@ -28,8 +29,7 @@ lumeno::Result<std::string> fetch(const update::Config& http, const std::string&
         return true;
       }};
   // A feed is small: it gets the deadline of the update manifest.
-  if (auto got = update::HttpGet(http, url, sink, cancel, http.requestDeadline); !got)
-    return lumeno::Unexpected(got.error());
+  LUMENO_TRY(update::HttpGet(http, url, sink, cancel, http.requestDeadline));
   return body;
 }
 
@@ -69,7 +69,7 @@ std::string EncodeCache(const Cache& cache) {
 
 lumeno::Result<Cache> DecodeCache(std::string_view text) {
   auto parsed = lumeno::json::Parse(text, {.maxBytes = 4 * appstate::kMaxProjectDocumentBytes});
-  if (!parsed) return lumeno::Fail(parsed.error().message);
+  LUMENO_TRY(parsed);
   Cache cache;
   for (auto [name, field] : {std::pair{"url", &cache.url}, std::pair{"feed", &cache.feed},
                              std::pair{"signature", &cache.signature}}) {
@@ -119,11 +119,11 @@ std::vector<appstate::ProjectEditState> Feed::Cached() const {
 lumeno::Result<void> Feed::FetchOnce(std::stop_token cancel) {
   auto result = [&]() -> lumeno::Result<void> {
     auto feed = fetch(http_, source_.url, appstate::kMaxProjectDocumentBytes, cancel);
-    if (!feed) return lumeno::Unexpected(feed.error());
+    LUMENO_TRY(feed);
     auto signature = fetch(http_, source_.url + ".sig", kMaxSignatureBytes, cancel);
-    if (!signature) return lumeno::Unexpected(signature.error());
+    LUMENO_TRY(signature);
     auto projects = VerifyFeed(source_, *feed, *signature);
-    if (!projects) return lumeno::Unexpected(projects.error());
+    LUMENO_TRY(projects);
     std::string cache = EncodeCache({source_.url, *feed, *signature});
     if (auto written = lumeno::ReplaceFileContent(cachePath_, cache, 0644); !written) {
       // The list is good: show it now; the cache catches up with the next fetch.

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "core/replace_file.h"
+#include "core/try.h"
 #include "platform/update/http_client.h"
 #include "platform/update/signature.h"
 
@@ -19,7 +20,7 @@ std::vector<std::string> SystemConfigFolders() {
 
 lumeno::Result<Source> DecodeSource(std::string_view text) {
   auto parsed = lumeno::json::Parse(text, {.maxBytes = 64 * 1024});
-  if (!parsed) return lumeno::Fail(parsed.error().message);
+  LUMENO_TRY(parsed);
   const lumeno::json::Value* url = parsed->Find("url");
   const lumeno::json::Value* key = parsed->Find("publicKey");
   if (url == nullptr || url->kind != lumeno::json::Kind::String || url->text.empty()) {
@@ -43,7 +44,7 @@ lumeno::Result<std::optional<Source>> FindSource(const std::vector<std::string>&
     bool missing = false;
     auto text = lumeno::ReadWholeFile(path, &missing);
     if (text && missing) continue;
-    if (!text) return lumeno::Unexpected(std::move(text).error());
+    LUMENO_TRY(text);
     auto source = DecodeSource(*text);
     if (!source) return lumeno::Fail(std::string(path) + ": " + source.error().message);
     source->file = path;

@@ -1,5 +1,6 @@
 // Whole-file reads and crash-safe replacement of a file's content.
 #include "core/replace_file.h"
+#include "core/try.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -84,7 +85,7 @@ Result<void> WriteAll(int descriptor, std::string_view data, const std::string& 
 Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
                                 unsigned mode, std::string_view temporaryName) {
   auto followed = finalTarget(path);
-  if (!followed) return Unexpected(std::move(followed).error());
+  LUMENO_TRY(followed);
   const std::string& target = *followed;
   std::string folder = folderOf(target);
   std::string name = nameOf(target);

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/replace_file.h"
+#include "core/try.h"
 #include "platform/ui/context.h"
 #include "platform/ui/elements.h"
 #include "shell/app.h"
@@ -20,9 +21,9 @@ void app::saveOrDie() { ExitOnSaveFailure(store.Save()); }
 
 lumeno::Result<void> app::loadMenu(const lumeno::Bundle& svgBundle) {
   auto text = svgBundle.Read("assets/menu.json");
-  if (!text) return lumeno::Unexpected(text.error());
+  LUMENO_TRY(text);
   auto groups = appstate::DecodeMenu(*text);
-  if (!groups) return lumeno::Unexpected(groups.error());
+  LUMENO_TRY(groups);
   menuGroups = std::move(*groups);
   // A duplicate id is a defect of the shipped menu: nothing sensible can be shown.
   if (auto filled = store.FillCatalogue(menuGroups); !filled) {

@@ -1,4 +1,5 @@
 // The application loop, quitting and relaunching, the colour scheme and window bookkeeping.
+#include "core/try.h"
 #include "platform/gtk/application.h"
 
 #include <adwaita.h>
@@ -144,7 +145,7 @@ lumeno::Result<std::shared_ptr<Window>> Application::CreateWindow(WindowOptions 
   if (!uithread::IsCurrent()) {
     lumeno::Result<std::shared_ptr<Window>> created = lumeno::Fail("窗口没有创建");
     auto posted = uithread::InvokeAndWait([&] { created = CreateWindow(std::move(options)); });
-    if (!posted) return lumeno::Unexpected(posted.error());
+    LUMENO_TRY(posted);
     return created;
   }
   if (!started_) return lumeno::Fail("应用尚未启动，不能创建窗口");

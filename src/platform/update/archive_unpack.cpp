@@ -1,6 +1,7 @@
 // Unpacking with libarchive. Every name and link is checked by our own rules before anything is
 // written; files are created exclusively and never through a link, and links are checked after
 // the whole archive is read, following links the archive itself holds.
+#include "core/try.h"
 #include "platform/update/archive_unpack.h"
 
 #include <archive.h>
@@ -213,7 +214,7 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
       // The permission bits are set explicitly: the umask must not change what the archive says.
       ::fchmod(descriptor, permissions);
       ::close(descriptor);
-      if (!written) return lumeno::Unexpected(written.error());
+      LUMENO_TRY(written);
       known[*clean] = Known::File;
       tree.entries.push_back({*clean, EntryKind::File});
     }

@@ -1,5 +1,6 @@
 // The check cycle and the window session it drives. Every exit path closes the window; the
 // caller recomputes the schedule afterwards.
+#include "core/try.h"
 #include "platform/update/check_cycle.h"
 
 #include <fmt/format.h>
@@ -121,8 +122,7 @@ lumeno::Result<Manifest> FetchManifest(const Config& config, std::stop_token can
     body.append(data.substr(0, room));
     return body.size() < kManifestLimit;
   };
-  if (auto fetched = HttpGet(config, config.feedUrl, sink, cancel, config.requestDeadline); !fetched)
-    return lumeno::Unexpected(fetched.error());
+  LUMENO_TRY(HttpGet(config, config.feedUrl, sink, cancel, config.requestDeadline));
   return ParseManifest(body);
 }
 

@@ -3,6 +3,7 @@
 // the same undo serves a failure now and a crash found at the next start, however far the steps
 // got. Paths inside the application's folder are reached from a descriptor of that folder one
 // component at a time, never through a symbolic link.
+#include "core/try.h"
 #include "platform/update/file_replace.h"
 
 #include <dirent.h>
@@ -280,7 +281,7 @@ class Planner {
         continue;
       }
       if (found == Found::Folder) {
-        if (auto cleared = clearFolder(entry.path); !cleared) return lumeno::Unexpected(cleared.error());
+        LUMENO_TRY(clearFolder(entry.path));
         found = Found::Absent;
       }
       add(found == Found::Absent ? StepKind::Create : StepKind::Replace, entry.path, Found::Other);
@@ -406,7 +407,7 @@ lumeno::Result<void> ReplaceFiles(const ReplacePlaces& places, const UnpackedTre
   if (!app || !staging || !backup) return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
 
   auto steps = Planner(app.get(), remove).Plan(tree);
-  if (!steps) return lumeno::Unexpected(steps.error());
+  LUMENO_TRY(steps);
   if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
 
   // The staged files and the plan reach the disk before the first change: after a power loss the

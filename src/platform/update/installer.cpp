@@ -1,6 +1,7 @@
 // The installation: a work folder beside the application's folder holds the download, the
 // unpacked tree, the journal and the originals moved aside; it is removed when the installation
 // ends, and by the next start when the process ended first.
+#include "core/try.h"
 #include "platform/update/installer.h"
 
 #include <fcntl.h>
@@ -192,7 +193,7 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
   if (auto made = makeFolder(backup); !made) return made;
 
   auto tree = UnpackArchive(archive, staging, cancel);
-  if (!tree) return lumeno::Unexpected(tree.error());
+  LUMENO_TRY(tree);
   for (const UnpackedEntry& entry : tree->entries) {
     if (entry.path == kInstalledRecord || (!isPatch && entry.path == kDeltaRemovedList))
       return lumeno::Fail(fmt::format("invalid path in update archive: {}", lumeno::Quote(entry.path)));
@@ -202,7 +203,7 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
   std::vector<std::string> removed;
   if (isPatch) {
     auto list = takeRemovedList(staging, *tree);
-    if (!list) return lumeno::Unexpected(list.error());
+    LUMENO_TRY(list);
     // A patch may only remove what an update installed; anything else is the user's.
     std::copy_if(list->begin(), list->end(), std::back_inserter(removed),
                  [&](const std::string& path) { return previous.contains(path); });
@@ -244,7 +245,7 @@ lumeno::Result<void> Installer::installFiles(const Manifest& manifest, InstallOb
                                              std::stop_token cancel) {
   observer.OnDownloadStarted();
   auto work = WorkFolder::Create(config_.appDirectory);
-  if (!work) return lumeno::Unexpected(work.error());
+  LUMENO_TRY(work);
 
   auto delta = std::find_if(manifest.deltas.begin(), manifest.deltas.end(), [&](const Delta& candidate) {
     return CompareVersions(candidate.from, config_.currentVersion) == 0;

@@ -1,4 +1,5 @@
 // Manifest decoding, tolerant of unknown members, strict about types.
+#include "core/try.h"
 #include "platform/update/manifest.h"
 
 #include <fmt/format.h>
@@ -37,11 +38,11 @@ lumeno::Result<std::int64_t> sizeMember(const Json& object, std::string_view whe
 
 lumeno::Result<Download> downloadMembers(const Json& object, std::string_view where) {
   auto url = stringMember(object, "url", where);
-  if (!url) return lumeno::Unexpected(url.error());
+  LUMENO_TRY(url);
   auto size = sizeMember(object, where);
-  if (!size) return lumeno::Unexpected(size.error());
+  LUMENO_TRY(size);
   auto signature = stringMember(object, "signature", where);
-  if (!signature) return lumeno::Unexpected(signature.error());
+  LUMENO_TRY(signature);
   return Download{std::move(*url), *size, std::move(*signature)};
 }
 
@@ -76,32 +77,32 @@ lumeno::Result<Manifest> ParseManifest(std::string_view body) {
   for (auto [name, target] : {std::pair{"version", &manifest.version}, std::pair{"notes", &manifest.notes},
                               std::pair{"date", &manifest.date}}) {
     auto value = stringMember(document, name, "");
-    if (!value) return lumeno::Unexpected(value.error());
+    LUMENO_TRY(value);
     *target = std::move(*value);
   }
   auto archive = downloadMembers(document, "");
-  if (!archive) return lumeno::Unexpected(archive.error());
+  LUMENO_TRY(archive);
   manifest.archive = std::move(*archive);
 
   auto deltas = arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
     auto from = stringMember(element, "from", where);
-    if (!from) return lumeno::Unexpected(from.error());
+    LUMENO_TRY(from);
     auto download = downloadMembers(element, where);
-    if (!download) return lumeno::Unexpected(download.error());
+    LUMENO_TRY(download);
     manifest.deltas.push_back({std::move(*from), std::move(*download)});
     return {};
   });
-  if (!deltas) return lumeno::Unexpected(deltas.error());
+  LUMENO_TRY(deltas);
 
   auto previous = arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
     auto version = stringMember(element, "version", where);
-    if (!version) return lumeno::Unexpected(version.error());
+    LUMENO_TRY(version);
     auto download = downloadMembers(element, where);
-    if (!download) return lumeno::Unexpected(download.error());
+    LUMENO_TRY(download);
     manifest.previous.push_back({std::move(*version), std::move(*download)});
     return {};
   });
-  if (!previous) return lumeno::Unexpected(previous.error());
+  LUMENO_TRY(previous);
 
   for (auto [name, value] : {std::pair{"version", &manifest.version}, std::pair{"url", &manifest.archive.url},
                              std::pair{"signature", &manifest.archive.signature}}) {

@@ -1,3 +1,4 @@
+#include "core/try.h"
 #include "platform/web/webkit_engine.h"
 
 #include <webkit/webkit.h>
@@ -72,7 +73,7 @@ WebKitEngine::~WebKitEngine() {
 lumeno::Result<std::shared_ptr<ui::WebView>> WebKitEngine::CreateWebView(ui::Window& window,
                                                                          const ui::WebViewOptions& options) {
   auto view = CreateView(borrow(window), options);
-  if (!view) return lumeno::Unexpected(view.error());
+  LUMENO_TRY(view);
   return std::shared_ptr<ui::WebView>(*view);
 }
 
@@ -108,7 +109,7 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     if (!options.url.empty()) webkit_web_view_load_uri(core->view, options.url.c_str());
     created = std::make_shared<WebKitView>(std::move(core));
   });
-  if (!ran) return lumeno::Unexpected(ran.error());
+  LUMENO_TRY(ran);
   return created;
 }
 
@@ -130,7 +131,7 @@ lumeno::Result<void> WebKitEngine::ClearBrowsingData() {
     // Wait on the UI thread without returning to the caller's loop: the answer comes through it.
     while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
   });
-  if (!ran) return lumeno::Unexpected(ran.error());
+  LUMENO_TRY(ran);
   if (!outcome.error.empty()) return lumeno::Fail(outcome.error);
   return {};
 }

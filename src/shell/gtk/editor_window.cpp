@@ -1,4 +1,5 @@
 // Opens the input form of the page bridge in a small native window of its own.
+#include "core/try.h"
 #include "shell/gtk/editor_window.h"
 
 #include "appstate/store.h"
@@ -27,7 +28,7 @@ lumeno::Result<bridge::EditorHandle> EditorWindows::Open(
 
   // From the call's worker thread the backend creates the window on the UI thread and waits.
   auto created = application_.CreateWindow(std::move(options));
-  if (!created) return lumeno::Unexpected(created.error());
+  LUMENO_TRY(created);
   std::shared_ptr<gtkp::Window> window = *created;
   window->OnClosed(std::move(onClosed));
 

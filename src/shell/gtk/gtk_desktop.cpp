@@ -1,3 +1,4 @@
+#include "core/try.h"
 #include "shell/gtk/gtk_desktop.h"
 
 #include <adwaita.h>
@@ -43,7 +44,7 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
   native.width = options.width;
   native.height = options.height;
   auto created = application_.CreateWindow(std::move(native));
-  if (!created) return lumeno::Unexpected(created.error());
+  LUMENO_TRY(created);
   std::shared_ptr<gtkp::Window> window = *created;
   auto view = engine_->CreateView(window, options.web);
   if (!view) {
@@ -96,7 +97,7 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
   std::shared_ptr<ui::Window> owner = shared(window);
   if (!owner) return lumeno::Fail("web views need a window of this application");
   auto view = engine_->CreateView(owner, options);
-  if (!view) return lumeno::Unexpected(view.error());
+  LUMENO_TRY(view);
   // A page shown in a tab never renames the main window.
   (*view)->OnPageTitle([](const std::string&) { return web::TitleChange::Cancel; });
   return std::shared_ptr<ui::WebView>(std::make_shared<HostedWebView>(*view));
