@@ -14,10 +14,12 @@
 #include "platform/update/recovery.h"
 #include "platform/update/updater.h"
 #include "platform/update/window/update_window_gtk.h"
+#include "platform/web/first_web_view.h"
 #include "platform/web/webkit_engine.h"
 #include "shell/app.h"
 #include "shell/gtk/editor_window.h"
 #include "shell/gtk/gtk_desktop.h"
+#include "shell/gtk/tab_sleep_watch.h"
 
 namespace {
 
@@ -47,12 +49,13 @@ int main(int, char** arguments) {
   bridge::Services services;
   if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) abortWith(bound.error().message);
 
-  // The web engine needs GTK, so it is made when the application is ready; the rendering
-  // settings are read once, at start.
+  // The web engine needs GTK, so it is made when the application is ready (it starts nothing of
+  // WebKit until the first web view); the rendering settings are read once, at start.
   std::optional<web::WebKitEngine> engine;
   web::EngineOptions engineOptions{app.store.Settings.CpuOrGpu, app.store.Settings.Compositing};
 
   update::Updater updater(std::move(updateConfig));
+  std::optional<shell::TabSleepWatch> tabSleep;
 
   // The company catalogue, when the administrator configured one: the cached list at once, the
   // feed fetched once the application is ready and every six hours.
@@ -64,10 +67,12 @@ int main(int, char** arguments) {
                           [&app](std::vector<appstate::ProjectEditState> projects) {
                             uithread::Post([&app, projects = std::move(projects)]() mutable {
                               app.store.Catalogue = std::move(projects);
+                              app.store.catalogueSearch.ProjectsChanged();
                               if (app.win) app.win->RequestRedraw();
                             });
                           });
     app.store.Catalogue = catalogueFeed->Cached();
+    app.store.catalogueSearch.ProjectsChanged();
   }
 
   application.OnReady([&] {
@@ -75,8 +80,14 @@ int main(int, char** arguments) {
     desktop.SetWebEngine(&*engine);
     app.store.webEngine = &desktop;
     app.Ready();
+    tabSleep.emplace(app);
     updater.Start(
-        [](update::AnswerCallback onAnswer) { return update::MakeUpdateWindow(std::move(onAnswer)); },
+        [](update::AnswerCallback onAnswer) {
+          // The update window's page is a web view like any other: the first of the run clears
+          // the previous run's browsing data before it exists.
+          web::BeforeFirstWebView();
+          return update::MakeUpdateWindow(std::move(onAnswer));
+        },
         [&application] { uithread::Post([&application] { application.Relaunch(); }); });
     if (catalogueFeed) catalogueFeed->Start();
   });

@@ -1,6 +1,8 @@
 // The project list page with 10 000 projects and two search tokens at 1200 × 800: one frame
-// (filter + view + layout + draw list), and the filter alone at 10 000 and 40 000 projects to
-// show that it grows linearly. The pointer moves over the cards every frame.
+// (filter + view + layout + draw list) with ASCII and Chinese, Cyrillic, and Chinese tokens, and
+// without tokens; the filter alone at 10 000 and 40 000 projects to show that it grows linearly;
+// and folding the search text of 10 000 projects afresh (what a changed list costs once). The
+// pointer moves over the cards every frame; the tokens stay, as they do while the user looks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appstate/project_search.h"
 #include "pages/project/project_filter.h"
 #include "pages/registry.h"
 #include "platform/ui/surface.h"
@@ -23,6 +26,18 @@ constexpr ui::Size kWindow{1200, 800};
 // One token matches icons and names, the other groups and descriptions.
 const std::vector<std::string> kTokens = {"ERP", "华东"};
 
+struct FrameCase {
+  const char* name;
+  bool cyrillic;  // the sample list with Russian text in place of Chinese
+  std::vector<std::string> tokens;
+};
+const FrameCase kFrameCases[] = {
+    {"project_list_frame_10k_ms", false, kTokens},
+    {"project_list_frame_10k_unfiltered_ms", false, {}},
+    {"project_list_frame_10k_cyrillic_ms", true, {"СКЛАД", "центр"}},
+    {"project_list_frame_10k_cjk_ms", false, {"仓储", "华东"}},
+};
+
 std::map<std::string, std::vector<double>> milliseconds;
 
 double since(std::chrono::steady_clock::time_point start) {
@@ -30,13 +45,14 @@ double since(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_ProjectListFrame(benchmark::State& state) {
-  bool filtered = state.range(0) != 0;
+  const FrameCase& frameCase = kFrameCases[state.range(0)];
   shellbench::StartedShell started;
   appstate::Store& store = started.shell->store;
-  store.Projects = shellbench::SampleProjects(10000);
+  store.Projects = shellbench::SampleProjects(10000, frameCase.cyrillic);
+  store.projectSearch.ProjectsChanged();
   auto page = std::make_shared<appstate::NativeState>();
-  if (filtered) page->ProjectQuery.QueryTokens = kTokens;
-  std::size_t shown = pages::FilterProjects(store.Projects, page->ProjectQuery.QueryTokens).size();
+  page->ProjectQuery.QueryTokens = frameCase.tokens;
+  std::size_t shown = pages::FilterProjects(store, page->ProjectQuery.QueryTokens).size();
 
   ui::Surface surface([&](ui::Context& cx) {
     theme::ApplyTheme(cx, store.Settings.Accent);
@@ -46,7 +62,7 @@ void BM_ProjectListFrame(benchmark::State& state) {
   std::vector<ui::InputEvent> events;
   for (int i = 0; i < 5; ++i) surface.Frame(kWindow, 1, events, light);
 
-  auto& samples = milliseconds[filtered ? "project_list_frame_10k_ms" : "project_list_frame_10k_unfiltered_ms"];
+  auto& samples = milliseconds[frameCase.name];
   int frame = 0;
   for (auto _ : state) {
     events.clear();
@@ -61,16 +77,22 @@ void BM_ProjectListFrame(benchmark::State& state) {
   state.counters["shown"] = static_cast<double>(shown);
   state.counters["cards_built"] = page->ProjectGridState.visibleCount;
 }
-BENCHMARK(BM_ProjectListFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ProjectListFrame)->DenseRange(0, std::size(kFrameCases) - 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The search itself, without the last answer to fall back on: the two tokens swap places every
+// time, so each call scans the folded text again.
 void BM_ProjectFilter(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
   std::vector<appstate::ProjectEditState> projects = shellbench::SampleProjects(count);
   auto& samples = milliseconds["project_filter_" + std::to_string(count / 1000) + "k_ms"];
-  std::size_t shown = 0;
+  const std::vector<std::string> swapped = {kTokens[1], kTokens[0]};
+  appstate::ProjectSearch search;
+  std::size_t shown = search.Filter(projects, kTokens).size();
+  bool swap = false;
   for (auto _ : state) {
+    swap = !swap;
     auto start = std::chrono::steady_clock::now();
-    std::vector<std::size_t> indices = pages::FilterProjects(projects, kTokens);
+    const std::vector<std::size_t>& indices = search.Filter(projects, swap ? swapped : kTokens);
     samples.push_back(since(start));
     shown = indices.size();
     benchmark::DoNotOptimize(indices.data());
@@ -78,6 +100,18 @@ void BM_ProjectFilter(benchmark::State& state) {
   state.counters["shown"] = static_cast<double>(shown);
 }
 BENCHMARK(BM_ProjectFilter)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ProjectSearchFold(benchmark::State& state) {
+  std::vector<appstate::ProjectEditState> projects = shellbench::SampleProjects(10000);
+  auto& samples = milliseconds["project_search_fold_10k_ms"];
+  for (auto _ : state) {
+    appstate::ProjectSearch search;
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(search.Filter(projects, kTokens).size());
+    samples.push_back(since(start));
+  }
+}
+BENCHMARK(BM_ProjectSearchFold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,8 +9,7 @@
 // window). The settled colour is read in a calibration run. The bare window also prints its
 // own after-paint line, which shows how far the outside watch lags behind.
 //
-// A third program is the product with its start-up clearing of browsing data made a no-op (a
-// preloaded library answers the clear call at once), to show what that clearing costs.
+// The bare window draws the product's Chinese title, so both sides load the CJK font.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "support/median.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 struct Program {
   std::string name;
   std::vector<std::string> command;
-  std::vector<std::pair<std::string, std::string>> extraEnvironment;
   int probeX = 0;  // window-relative pixel that shows the first frame
   int probeY = 0;
   unsigned long settledColour = 0;
@@ -63,55 +62,6 @@ struct Sample {
 };
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-// A field of /proc/<pid>/status or smaps_rollup in MiB ("VmRSS", "RssAnon", "Pss").
-double procMebibytes(pid_t pid, const std::string& file, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-  }
-  return 0;
-}
-
-std::string processName(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
-
-// Every process whose chain of parents reaches `root`.
-std::vector<pid_t> descendants(pid_t root) {
-  std::map<pid_t, pid_t> parents;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text;
-    std::getline(stat, text);
-    auto close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 2));
-    char state;
-    pid_t parent;
-    if (rest >> state >> parent) parents[std::stoi(name)] = parent;
-  }
-  std::vector<pid_t> found;
-  std::set<pid_t> inside{root};
-  bool grew = true;
-  while (grew) {
-    grew = false;
-    for (const auto& [pid, parent] : parents) {
-      if (inside.contains(parent) && !inside.contains(pid)) {
-        inside.insert(pid);
-        found.push_back(pid);
-        grew = true;
-      }
-    }
-  }
-  return found;
-}
 
 class XWatch {
  public:
@@ -192,7 +142,6 @@ class Run {
       setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
       setenv("XDG_DATA_HOME", (home_ + "/.local/share").c_str(), 1);
       setenv("XDG_CACHE_HOME", (home_ + "/.cache").c_str(), 1);
-      for (const auto& [name, value] : program.extraEnvironment) setenv(name.c_str(), value.c_str(), 1);
       std::vector<char*> argv;
       for (const auto& part : program.command) argv.push_back(const_cast<char*>(part.c_str()));
       argv.push_back(nullptr);
@@ -236,13 +185,13 @@ constexpr auto kPoll = std::chrono::microseconds(1000);
 constexpr double kTimeoutMilliseconds = 20000;
 
 void readMemory(pid_t pid, double& rss, double& childrenPss, int& children, std::string* names) {
-  rss = procMebibytes(pid, "status", "VmRSS");
+  rss = benchsupport::ProcMebibytes(pid, "status", "VmRSS");
   childrenPss = 0;
   children = 0;
-  for (pid_t child : descendants(pid)) {
-    childrenPss += procMebibytes(child, "smaps_rollup", "Pss");
+  for (pid_t child : benchsupport::Descendants(pid)) {
+    childrenPss += benchsupport::ProcMebibytes(child, "smaps_rollup", "Pss");
     ++children;
-    if (names != nullptr) *names += (names->empty() ? "" : ",") + processName(child);
+    if (names != nullptr) *names += (names->empty() ? "" : ",") + benchsupport::ProcessName(child);
   }
 }
 
@@ -263,7 +212,7 @@ bool measure(XWatch& watch, const Program& program, Sample& sample) {
     }
     std::this_thread::sleep_for(kPoll);
   }
-  sample.anonymousMebibytes = procMebibytes(run.Pid(), "status", "RssAnon");
+  sample.anonymousMebibytes = benchsupport::ProcMebibytes(run.Pid(), "status", "RssAnon");
   readMemory(run.Pid(), sample.rssMebibytes, sample.childrenPssMebibytes, sample.children, &sample.childNames);
   if (program.printsFirstFrame) {
     // The line was written before the pixel could be seen; give the pipe a moment.
@@ -320,13 +269,10 @@ int main() {
   }
   // The sidebar's background, below its last menu entry; the bare window's background.
   Program tools{.name = "lumeno-tools", .command = {LUMENO_TOOLS}, .probeX = 60, .probeY = 420};
-  Program toolsKeepingData = tools;
-  toolsKeepingData.name = "lumeno-tools without clearing";
-  toolsKeepingData.extraEnvironment = {{"LD_PRELOAD", LUMENO_NO_CLEARING}};
-  Program bare{.name = "bare", .command = {LUMENO_BARE_WINDOW}, .probeX = 100, .probeY = 600,
+  Program bare{.name = "bare", .command = {LUMENO_BARE_WINDOW, "Lumeno 工具箱"}, .probeX = 100, .probeY = 600,
                .printsFirstFrame = true};
 
-  std::vector<Program*> programs = {&tools, &toolsKeepingData, &bare};
+  std::vector<Program*> programs = {&tools, &bare};
   for (Program* program : programs) {
     if (!calibrate(watch, *program)) {
       std::fprintf(stderr, "%s: no window, or its probe pixel never changed\n", program->name.c_str());
@@ -353,7 +299,6 @@ int main() {
     }
   }
   const Series& t = series[&tools];
-  const Series& k = series[&toolsKeepingData];
   const Series& b = series[&bare];
   double toolsTime = t.Median(&Sample::milliseconds), bareTime = b.Median(&Sample::milliseconds);
   double toolsRss = t.Median(&Sample::rssMebibytes), bareRss = b.Median(&Sample::rssMebibytes);
@@ -365,14 +310,9 @@ int main() {
   std::printf("BENCH tools_helpers_pss_mib %.1f MiB\n", t.Median(&Sample::childrenPssMebibytes));
   std::printf("BENCH tools_settled_rss_mib %.1f MiB\n", t.Median(&Sample::settledRssMebibytes));
   std::printf("BENCH tools_settled_helpers_pss_mib %.1f MiB\n", t.Median(&Sample::settledChildrenPssMebibytes));
-  std::printf("BENCH tools_no_clearing_first_frame_ms %.1f ms\n", k.Median(&Sample::milliseconds));
-  std::printf("BENCH tools_no_clearing_rss_mib %.1f MiB\n", k.Median(&Sample::rssMebibytes));
-  std::printf("BENCH tools_no_clearing_helpers_pss_mib %.1f MiB\n", k.Median(&Sample::childrenPssMebibytes));
   std::printf("BENCH start_vs_bare_gtk %.2f x\n", toolsTime / bareTime);
   std::printf("BENCH rss_vs_bare_gtk %.2f x\n", toolsRss / bareRss);
   std::printf("BENCH rss_anon_vs_bare_gtk %.2f x\n",
               t.Median(&Sample::anonymousMebibytes) / b.Median(&Sample::anonymousMebibytes));
-  std::printf("BENCH start_no_clearing_vs_bare_gtk %.2f x\n", k.Median(&Sample::milliseconds) / bareTime);
-  std::printf("BENCH rss_no_clearing_vs_bare_gtk %.2f x\n", k.Median(&Sample::rssMebibytes) / bareRss);
   return 0;
 }

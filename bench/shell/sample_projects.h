@@ -11,7 +11,8 @@
 
 namespace shellbench {
 
-inline std::vector<appstate::ProjectEditState> SampleProjects(int count) {
+// With `cyrillic`, the Chinese names, descriptions and groups give way to Russian ones.
+inline std::vector<appstate::ProjectEditState> SampleProjects(int count, bool cyrillic = false) {
   static constexpr std::array kIcons = {"ERP",       "WMS",       "DMP",       "TMS",
                                         "MALL",      "JOB",       "Other",     "RET",
                                         "ERP-phone", "WMS-phone", "TMS-phone", "MALL-phone"};
@@ -29,22 +30,40 @@ inline std::vector<appstate::ProjectEditState> SampleProjects(int count) {
       "",
       "华东区一号仓库 WMS 生产环境",
   };
+  static constexpr std::array kCyrillicCities = {"Москва", "Казань", "Самара", "Тверь", "Омск", "Сочи"};
+  static constexpr std::array kCyrillicSystems = {"Складской учёт", "Транспортная логистика",
+                                                  "Финансовый центр", "Интернет-магазин", "Кадры"};
+  static constexpr std::array kCyrillicGroups = {"Центр", "Север", "Юг", "Логистика", "Finance", ""};
+  static constexpr std::array kCyrillicDescriptions = {
+      "Приход, отгрузка и инвентаризация",
+      "Order tracking and carrier settlement",
+      "Платежи и сверка филиалов, до закрытия месяца счета не менять",
+      "",
+      "Склад № 1 Центр — рабочая среда WMS",
+  };
   std::mt19937 random(20240611);
   auto pick = [&](const auto& list) { return list[random() % list.size()]; };
   std::vector<appstate::ProjectEditState> projects;
   projects.reserve(count);
   for (int i = 0; i < count; ++i) {
     std::string name;
+    // The mixed list keeps the expressions (and so the draws) of the figures taken before.
     switch (random() % 3) {
-      case 0: name = std::string(pick(kCities)) + pick(kSystems) + " " + std::to_string(i); break;
+      case 0:
+        name = cyrillic ? std::string(pick(kCyrillicCities)) + pick(kCyrillicSystems) + " " + std::to_string(i)
+                        : std::string(pick(kCities)) + pick(kSystems) + " " + std::to_string(i);
+        break;
       case 1: name = std::string(pick(kAscii)) + " " + std::to_string(i); break;
-      default: name = std::string(pick(kIcons)) + " " + pick(kSystems) + std::to_string(i); break;
+      default:
+        name = cyrillic ? std::string(pick(kIcons)) + " " + pick(kCyrillicSystems) + std::to_string(i)
+                        : std::string(pick(kIcons)) + " " + pick(kSystems) + std::to_string(i);
+        break;
     }
     projects.push_back({.ID = i,
                         .Name = std::move(name),
                         .Icon = pick(kIcons),
-                        .Description = pick(kDescriptions),
-                        .Group = pick(kGroups),
+                        .Description = cyrillic ? pick(kCyrillicDescriptions) : pick(kDescriptions),
+                        .Group = cyrillic ? pick(kCyrillicGroups) : pick(kGroups),
                         .URL = "https://sys" + std::to_string(i) + ".example.com/login"});
   }
   return projects;

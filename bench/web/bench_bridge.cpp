@@ -7,17 +7,10 @@
 
 #include "bridge/services.h"
 #include "platform/web/webkit_engine.h"
+#include "support/no_editors.h"
 
 namespace {
 
-class NoEditors : public bridge::EditorHost {
- public:
-  lumeno::Result<bridge::EditorHandle> Open(ui::Window*, bridge::EditorRequest, std::function<void(bridge::ProcessResult)>,
-                                            std::function<void()>) override {
-    return lumeno::Fail("no input windows in this benchmark");
-  }
-  void Close(bridge::EditorHandle) override {}
-};
 
 gboolean onEcho(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
   webkit_script_message_reply_return_value(reply, message);
@@ -76,7 +69,7 @@ window.figures = null;
 
 int main() {
   gtk_init();
-  NoEditors editors;
+  benchsupport::NoEditors editors;
   bridge::WebBridge webBridge(editors);
   bridge::Services services;
   if (!bridge::BindWebBridge(services, webBridge)) return 1;

@@ -73,6 +73,7 @@ lumeno::Result<void> Store::Load() {
   if (config.SidebarWidth > 0) Layout.SidebarWidth = config.SidebarWidth;
   Layout.SidebarOpen = config.SidebarOpen;
   Projects = std::move(config.Projects);
+  projectSearch.ProjectsChanged();
   Settings = std::move(config.Settings);
   return {};
 }

@@ -2,6 +2,7 @@
 // the menu, child-window descriptions and what a native page is given.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +62,8 @@ struct NativeState {
   ui::GridState ProjectGridState;
   std::string ThemeChoice;
   std::string AccentChoice;
+  // The settings page: why the last change of a preference could not be written, or empty.
+  std::string PreferencesError;
   ProjectEditState ProjectEdit;
   appstate::ProjectDel ProjectDel;
   appstate::ProjectImport ProjectImport;
@@ -71,6 +74,13 @@ struct WebState {
   std::string URL;
   std::shared_ptr<ui::WebView> Wv;
   std::optional<lumeno::Error> Err;
+
+  // A tab asleep has no view: it was destroyed while the tab stayed in the background, and is
+  // made again at ResumeURL (where the page was; trust still follows URL) when the tab is shown.
+  bool Asleep = false;
+  std::string ResumeURL;
+  // When the tab was last seen active; zero until its view exists.
+  std::chrono::steady_clock::time_point LastActive{};
 };
 
 // A tab's page state: nothing, a native page or a web page. States live on the heap so that a

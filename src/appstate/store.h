@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "appstate/preferences.h"
+#include "appstate/project_search.h"
 #include "appstate/records.h"
 #include "core/error.h"
 
@@ -27,10 +29,16 @@ class Store {
   // The company catalogue's projects (ids -1, -2, …): opened like the user's own, never edited
   // and never written to config.json. Replaced whole, on the UI thread, by each verified feed.
   std::vector<ProjectEditState> Catalogue;
+  // Kept in preferences.json beside config.json (not part of it).
+  Preferences Prefs;
 
   // Menu catalogue: item id → entry with its type defaulted; group title → collapsed flag.
   std::map<std::string, Menu, std::less<>> menuIndex;
   std::map<std::string, bool, std::less<>> groupCollapsed;
+
+  // The project list's searches over `Projects` and `Catalogue`; told of every change to them.
+  ProjectSearch projectSearch;
+  ProjectSearch catalogueSearch;
 
   // The platform's web engine, used by EnsureWeb; null until the shell plugs it in.
   ui::WebEngine* webEngine = nullptr;
@@ -62,6 +70,10 @@ class Store {
   std::string ConfigPath();
   lumeno::Result<void> Save();
   lumeno::Result<void> Load();
+  // preferences.json: a missing file keeps the defaults; a damaged one is logged and ignored.
+  std::string PreferencesPath();
+  void LoadPreferences();
+  lumeno::Result<void> SavePreferences();
 
   // Tests point the configuration elsewhere before the first ConfigPath().
   void SetConfigPathForTesting(std::string path) { this->path = std::move(path); }

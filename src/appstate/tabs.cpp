@@ -81,8 +81,10 @@ void Store::EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window) {
     state.Err = lumeno::Error{"没有可用的网页引擎，无法打开网页"};
     return;
   }
-  ui::WebViewOptions options{
-      .url = state.URL, .trustedOrigins = {*origin}, .developerTools = true};
+  // A tab woken from sleep goes back to where its page was; it still trusts only its own origin.
+  ui::WebViewOptions options{.url = state.ResumeURL.empty() ? state.URL : state.ResumeURL,
+                             .trustedOrigins = {*origin},
+                             .developerTools = true};
   auto view = webEngine->CreateWebView(*window, options);
   if (!view) {
     state.Err = view.error();

@@ -2,6 +2,7 @@
 // functions, the window services offered to pages, and the start-up steps around them.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,9 +42,20 @@ class app : public appstate::Platform {
   lumeno::Result<void> buildPNG(const lumeno::Bundle& pngBundle);
   // Steps 1–9 of start-up before the loop: defaults, menu, icons, configuration, colour scheme.
   void Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle);
-  // The ready callback: main window, focus listener, F12, browsing data, modals, web views.
+  // The ready callback: main window, focus listener, F12, modals, web views.
   void Ready();
   void OnF12();
+
+  // Background web tabs go to sleep: their views are destroyed (address, title and zoom kept)
+  // and made again when the tab is shown. A view with something under way never sleeps (see
+  // ui::WebView::MaySleep); web windows never do. Puts to sleep the tabs not active for the
+  // delay of the preferences ("从不": none).
+  void SleepIdleTabs(std::chrono::steady_clock::time_point now);
+  // Memory runs short: background tabs sleep, least recently active first, whatever their delay
+  // (but not with "从不") — one at a low warning, half of them at a medium one, all at a
+  // critical one.
+  enum class MemoryPressure { Low, Medium, Critical };
+  void SleepUnderPressure(MemoryPressure level);
 
   // Views of the main window.
   void view(ui::Context& cx);
@@ -71,6 +83,7 @@ class app : public appstate::Platform {
   appstate::App PageApp();
 
  private:
+  void wakeActiveTab();
   void childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
                        const std::function<void(ui::Context&)>& body);
   // Saves after a shell action; a failure ends the process.

@@ -65,7 +65,6 @@ class Desktop {
   virtual void SetColorScheme(std::string_view scheme) = 0;
   virtual lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
                                                       std::function<void()> handler) = 0;
-  virtual lumeno::Result<void> ClearBrowsingData() = 0;
   // The system's file chooser, modal over `parent`; `done` runs later on the UI thread.
   virtual void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
                           std::function<void(std::optional<std::string>)> done) = 0;

@@ -79,6 +79,9 @@ void app::nativePage(ui::Context& cx, const std::string&, appstate::NativeState&
 
 void app::webPage(ui::Context& cx, const std::string&, appstate::WebState& state) {
   const ui::Theme& theme = cx.ActiveTheme();
+  state.LastActive = std::chrono::steady_clock::now();
+  // A tab woken from sleep shows the theme's background until its view is there.
+  if (state.Asleep) cx.Defer([this] { wakeActiveTab(); });
   ui::Column(cx, {.gap = 0, .background = theme.background, .width = ui::Fill(), .height = ui::Grow(),
                   .align = ui::Align::Stretch},
              [&] {

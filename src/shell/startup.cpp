@@ -55,6 +55,7 @@ void app::Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle
   if (auto loaded = store.Load(); !loaded) {
     lumeno::log::Fatal("加载设置失败: " + loaded.error().message);
   }
+  store.LoadPreferences();
   desktop.SetColorScheme(store.Settings.Theme);
 }
 
@@ -74,9 +75,8 @@ void app::Ready() {
   if (auto registered = desktop.RegisterGlobalShortcut("F12", [this] { OnF12(); }); !registered) {
     lumeno::log::Printf("注册 DevTools 快捷键失败: {}", registered.error().message);
   }
-  if (auto cleared = desktop.ClearBrowsingData(); !cleared) {
-    lumeno::log::Printf("清理缓存失败: {}", cleared.error().message);
-  }
+  // The previous run's browsing data is cleared by the web engine right before the first web
+  // view: a start without web tabs starts none of it.
 
   modals = appstate::ModalWindows{win, {}};
   for (appstate::Tab& tab : store.Layout.Tabs) store.EnsureWeb(tab, win);

@@ -17,6 +17,8 @@ class FakeWebView : public ui::WebView {
   bool HasPage() const override { return true; }
   void ToggleInspector() override {}
   bool InspectorOpen() const override { return false; }
+  std::string CurrentURL() const override { return ""; }
+  bool MaySleep() const override { return true; }
   void Destroy() override {
     ++destroyed;
     if (onDestroy_) onDestroy_();

@@ -31,6 +31,7 @@ class LoopbackServer:
     def __init__(self):
         self.pages = {}
         self.reports = []
+        self.request_cookies = []  # (path, Cookie header or None) of every page request
         self.commands = queue.Queue()
         self.lock = threading.Lock()
         server = self
@@ -58,6 +59,8 @@ class LoopbackServer:
                     self.reply(200, "" if command is None else json.dumps(command),
                                "application/json")
                     return
+                with server.lock:
+                    server.request_cookies.append((path, self.headers.get("Cookie")))
                 page = server.pages.get(path)
                 if page is None:
                     self.reply(404, "not found", "text/plain")

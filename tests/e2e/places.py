@@ -27,7 +27,7 @@ MENU_IMPORT = (732, 151)
 # The settings page.
 THEME_SELECT = (340, 104)
 THEME_DARK_CHOICE = (308, 213)
-SETTINGS_SAVE = (805, 414)
+SETTINGS_SAVE = (805, 458)  # below the "后台标签休眠" row
 
 # The project editor window (480 × 360).
 EDITOR_SIZE = (480, 360)

@@ -268,6 +268,8 @@ struct FakeWebView : ui::WebView, gtkp::HostableWidget {
   bool HasPage() const override { return true; }
   void ToggleInspector() override {}
   bool InspectorOpen() const override { return false; }
+  std::string CurrentURL() const override { return ""; }
+  bool MaySleep() const override { return true; }
   void Destroy() override {}
   GtkWidget* widget;
 };

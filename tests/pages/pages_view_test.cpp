@@ -355,6 +355,29 @@ TEST_F(PagesTest, SettingsNormaliseAndApplyTheSchemeAndAccentAtOnce) {
   EXPECT_EQ(platform.relaunches, 1);
 }
 
+TEST_F(PagesTest, TabSleepChoiceIsWrittenToItsOwnFileAtOnceAndAFailureIsShown) {
+  auto host = Host(pages::Settings, "设置");
+  ASSERT_TRUE(host->Click("后台标签休眠"));
+  ASSERT_TRUE(host->Click("2 小时"));
+  EXPECT_EQ(store.Prefs.tabSleepMinutes, 120);
+  std::ifstream written(folder + "/preferences.json");
+  std::stringstream text;
+  text << written.rdbuf();
+  EXPECT_EQ(text.str(), "{\"tab_sleep_minutes\":120}\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/config.json")) << "config.json stays as it was";
+  host->Settle();
+  EXPECT_TRUE(host->Find("2 小时"));
+
+  // A folder in the file's place: the choice holds for this run and the failure is shown.
+  std::filesystem::remove(folder + "/preferences.json");
+  std::filesystem::create_directory(folder + "/preferences.json");
+  ASSERT_TRUE(host->Click("后台标签休眠"));
+  ASSERT_TRUE(host->Click("从不"));
+  host->Settle();
+  EXPECT_EQ(store.Prefs.tabSleepMinutes, 0);
+  EXPECT_NE(host->Dump().find("设置未能保存："), std::string::npos);
+}
+
 TEST_F(PagesTest, HomeCountsAndSavesOnEnterShowingAFailureForOneFrame) {
   auto host = Host(pages::Home, "首页");
   EXPECT_TRUE(host->Find("首页"));

@@ -30,9 +30,13 @@ class FakeWebView : public ui::WebView {
   bool HasPage() const override { return hasPage; }
   void ToggleInspector() override { inspectorOpen = !inspectorOpen; }
   bool InspectorOpen() const override { return inspectorOpen; }
+  std::string CurrentURL() const override { return currentURL; }
+  bool MaySleep() const override { return maySleep; }
   void Destroy() override { destroyed = true; }
 
   ui::WebViewOptions options;
+  std::string currentURL = options.url;
+  bool maySleep = true;
   bool hasPage = true;
   bool inspectorOpen = false;
   bool destroyed = false;
@@ -72,11 +76,6 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
     shortcut = std::move(handler);
     return {};
   }
-  lumeno::Result<void> ClearBrowsingData() override {
-    if (clearFails) return lumeno::Fail("data store busy");
-    ++clears;
-    return {};
-  }
 
   lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&,
                                                              const ui::WebViewOptions& options) override {
@@ -104,9 +103,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   std::function<void()> shortcut;
   int quits = 0;
   int relaunches = 0;
-  int clears = 0;
   bool shortcutFails = false;
-  bool clearFails = false;
   bool webViewFails = false;
 };
 

@@ -21,7 +21,6 @@ TEST_F(ShellTest, FirstStartShowsTheDefaultsAndAnEmptyPageArea) {
   EXPECT_EQ(options.height, 600);
   EXPECT_TRUE(options.hiddenTitleBar);
   EXPECT_EQ(options.stateKey, "main");
-  EXPECT_EQ(desktop.clears, 1);
   ASSERT_TRUE(desktop.shortcut);
 
   EXPECT_TRUE(host->Find("Lumeno 工具箱  v0.1.5"));

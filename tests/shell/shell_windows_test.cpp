@@ -138,12 +138,10 @@ TEST_F(ShellTest, F12ActsOnTheFocusedWebWindowThenOnTheActiveTab) {
 
 TEST_F(ShellTest, StartUpFailuresAreReported) {
   desktop.shortcutFails = true;
-  desktop.clearFails = true;
   testing::internal::CaptureStderr();
   Start();
   std::string logged = testing::internal::GetCapturedStderr();
   EXPECT_NE(logged.find("注册 DevTools 快捷键失败: BadAccess"), std::string::npos);
-  EXPECT_NE(logged.find("清理缓存失败: data store busy"), std::string::npos);
 }
 
 using ShellDeathTest = ShellTest;

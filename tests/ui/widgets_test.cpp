@@ -316,6 +316,8 @@ class FakeWebView : public WebView {
   bool HasPage() const override { return true; }
   void ToggleInspector() override { inspector_ = !inspector_; }
   bool InspectorOpen() const override { return inspector_; }
+  std::string CurrentURL() const override { return ""; }
+  bool MaySleep() const override { return true; }
   void Destroy() override {}
 
  private:

@@ -1,8 +1,10 @@
 // The settings page: colour scheme and accent (applied at once), rendering mode, how projects
-// open, web compositing, and "保存", which writes everything and relaunches.
+// open, web compositing, how soon background tabs sleep, and "保存", which writes everything and
+// relaunches.
 #include <algorithm>
 
 #include "appstate/store.h"
+#include "core/log.h"
 #include "pages/registry.h"
 #include "platform/ui/components.h"
 #include "theme/theme.h"
@@ -47,6 +49,36 @@ void labelled(ui::Context& cx, std::string_view label, const std::function<void(
   ui::Row(cx, {.align = ui::Align::Center}, [&] {
     ui::Text(cx, label, {.margin = {0, 8, 0, 0}});
     control();
+  });
+}
+
+const std::vector<std::string>& tabSleepLabels() {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> result;
+    for (const auto& choice : appstate::TabSleepChoices()) result.emplace_back(choice.label);
+    return result;
+  }();
+  return labels;
+}
+
+// Written to preferences.json at once, like the colour scheme; a failed write is shown beside
+// the choice until a later write succeeds.
+void tabSleepRow(ui::Context& cx, const appstate::App& app, appstate::NativeState& state) {
+  appstate::Preferences& preferences = app.Store->Prefs;
+  std::string choice(appstate::TabSleepLabel(preferences.tabSleepMinutes));
+  labelled(cx, "后台标签休眠:", [&] {
+    if (ui::Select(cx, choice, tabSleepLabels(), {.width = 120, .label = "后台标签休眠"}).changed) {
+      for (const auto& offered : appstate::TabSleepChoices()) {
+        if (offered.label == choice) preferences.tabSleepMinutes = offered.minutes;
+      }
+      auto saved = app.Store->SavePreferences();
+      state.PreferencesError = saved ? "" : "设置未能保存：" + saved.error().message;
+      if (!saved) lumeno::log::Printf("保存偏好设置失败: {}", saved.error().message);
+      cx.RequestFrame();
+    }
+    if (!state.PreferencesError.empty()) {
+      ui::Text(cx, state.PreferencesError, {.color = cx.ActiveTheme().danger, .margin = {0, 0, 0, 12}});
+    }
   });
 }
 
@@ -104,6 +136,7 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
                         "所以需要关闭加速合成（但是操作反应会变慢）",
                         {.wrap = ui::TextWrap::Wrap, .width = ui::Fill(), .margin = {0, 20, 0, 0}});
                labelled(cx, "WebKit加速合成:", [&] { ui::Switch(cx, settings.Compositing, "开启"); });
+               tabSleepRow(cx, app, *state);
                ui::Row(cx, {.width = ui::Fill()}, [&] {
                  ui::Spacer(cx);
                  if (ui::Button(cx, "保存", ui::ButtonVariant::Primary, {.margin = {30, 50, 0, 0}})

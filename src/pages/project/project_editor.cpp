@@ -99,6 +99,7 @@ void ProjectEditorView(ui::Context& cx, const appstate::App& app,
                                                  [&](const auto& p) { return p.ID == edited.ID; });
                        if (match != projects.end()) *match = edited;
                      }
+                     app.Store->projectSearch.ProjectsChanged();
                      // A failed write keeps the change in memory; the next save writes it.
                      (void)app.Store->Save();
                      app.Plat->CloseWindow(kEditorWindow);
@@ -128,6 +129,7 @@ void DeleteDialog(ui::Context& cx, const appstate::App& app, appstate::NativeSta
   std::int64_t id = state.ProjectDel.DeleteTarget.ID;
   auto match = std::find_if(projects.begin(), projects.end(), [&](const auto& p) { return p.ID == id; });
   if (match != projects.end()) projects.erase(match);
+  app.Store->projectSearch.ProjectsChanged();
   // Not shown to the user: the deletion stays in memory and reaches the file with the next save.
   (void)app.Store->Save();
   cx.RequestFrame();

@@ -102,6 +102,7 @@ void previewDialog(ui::Context& cx, const appstate::App& app, appstate::NativeSt
                         : *answer == 3 ? ImportChoice::AllNew
                                        : ImportChoice::SkipDuplicates;
   if (MergeImported(app.Store->Projects, pending, choice) == 0) return;
+  app.Store->projectSearch.ProjectsChanged();
   if (auto saved = app.Store->Save(); !saved) {
     import.NoticeTitle = "导入项目";
     import.Notice = "项目已导入，但设置未能保存：" + saved.error().message;

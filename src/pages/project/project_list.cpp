@@ -98,7 +98,7 @@ struct Listing {
   std::vector<std::string> titles;
 };
 
-Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn,
+Listing listing(appstate::Store& store, std::vector<std::size_t>& shownOwn,
                 const std::vector<std::string>& tokens) {
   Listing result;
   if (!store.Catalogue.empty()) {
@@ -107,7 +107,7 @@ Listing listing(const appstate::Store& store, std::vector<std::size_t>& shownOwn
     std::unordered_set<std::string_view> managedUrls;
     for (const appstate::ProjectEditState& listed : store.Catalogue) managedUrls.insert(listed.URL);
     std::erase_if(shownOwn, [&](std::size_t index) { return managedUrls.contains(store.Projects[index].URL); });
-    std::vector<std::size_t> shownManaged = FilterProjects(store.Catalogue, tokens);
+    const std::vector<std::size_t>& shownManaged = store.catalogueSearch.Filter(store.Catalogue, tokens);
     for (const std::size_t& first : shownManaged) {
       const std::string& group = store.Catalogue[first].Group;
       if (std::find(result.titles.begin(), result.titles.end(), group) != result.titles.end()) continue;
@@ -132,7 +132,8 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                  const std::shared_ptr<appstate::NativeState>& state) {
   const ui::Theme& theme = cx.ActiveTheme();
   const auto& projects = app.Store->Projects;
-  std::vector<std::size_t> shown = FilterProjects(projects, state->ProjectQuery.QueryTokens);
+  // A copy: the catalogue's projects are taken out of it below.
+  std::vector<std::size_t> shown = FilterProjects(*app.Store, state->ProjectQuery.QueryTokens);
   Listing listed = listing(*app.Store, shown, state->ProjectQuery.QueryTokens);
 
   ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(),

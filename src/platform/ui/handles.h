@@ -48,6 +48,11 @@ class WebView {
   virtual bool HasPage() const = 0;
   virtual void ToggleInspector() = 0;
   virtual bool InspectorOpen() const = 0;
+  // The address of the document shown now; empty before the first one.
+  virtual std::string CurrentURL() const = 0;
+  // Whether destroying the view now loses nothing under way: no call from the page waiting for
+  // an answer, no download running, no sound playing, no form edited and not yet sent.
+  virtual bool MaySleep() const = 0;
   // Destroys the native view on the UI thread; from another thread it waits until that is done.
   virtual void Destroy() = 0;
 };

@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "platform/web/first_web_view.h"
 #include "platform/web/runtime_scripts.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/web/sleep_watch.h"
 #include "platform/web/view_core.h"
 
 namespace web {
@@ -50,9 +52,15 @@ std::shared_ptr<ui::Window> borrow(ui::Window& window) { return std::shared_ptr<
 }  // namespace
 
 WebKitEngine::WebKitEngine(const bridge::Services& services, EngineOptions options)
-    : services_(services), workers_(std::make_shared<bridge::Workers>()) {
+    : services_(services), workers_(std::make_shared<bridge::Workers>()), options_(std::move(options)) {
   uithread::Adopt();
-  bool software = options.cpuOrGpu == "CPU";
+}
+
+void WebKitEngine::start() {
+  BeforeFirstWebView();
+  // The clearing runs the loop: a view asked for meanwhile may have started the engine.
+  if (settings_ != nullptr) return;
+  bool software = options_.cpuOrGpu == "CPU";
   if (software) {
     // Web processes read these when they start: no DMA-BUF buffers shared with the GPU, Mesa's
     // software rasteriser for whatever GL remains, and CPU painting of page content.
@@ -61,7 +69,7 @@ WebKitEngine::WebKitEngine(const bridge::Services& services, EngineOptions optio
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
   }
   WebKitSettings* settings = webkit_settings_new();
-  if (software || !options.compositing)
+  if (software || !options_.compositing)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   settings_ = G_OBJECT(settings);
 }
@@ -81,6 +89,7 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
                                                                      const ui::WebViewOptions& options) {
   std::shared_ptr<WebKitView> created;
   auto ran = uithread::RunHereOrWait([&] {
+    if (settings_ == nullptr) start();
     auto core = std::make_shared<WebKitView::Core>();
     core->trustedOrigins = options.trustedOrigins;
     core->window = window;
@@ -92,8 +101,9 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     WebKitUserContentManager* manager = newContentManager();
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
                                                 manager, nullptr));
-    g_object_unref(manager);
     core->view = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
+    WatchFormEdits(manager, core->view, kWorld);
+    g_object_unref(manager);
 
     g_signal_connect(core->view, "load-changed", G_CALLBACK(&onLoadChanged), core.get());
     g_signal_connect(core->view, "notify::title", G_CALLBACK(&onTitleChanged), core.get());
@@ -111,29 +121,6 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
   });
   LUMENO_TRY(ran);
   return created;
-}
-
-lumeno::Result<void> WebKitEngine::ClearBrowsingData() {
-  struct Outcome {
-    bool done = false;
-    std::string error;
-  } outcome;
-  auto finished = [](GObject* source, GAsyncResult* result, gpointer data) {
-    auto* out = static_cast<Outcome*>(data);
-    g_autoptr(GError) error = nullptr;
-    if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error))
-      out->error = error != nullptr ? error->message : "unknown failure";
-    out->done = true;
-  };
-  auto ran = uithread::RunHereOrWait([&] {
-    WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(webkit_network_session_get_default());
-    webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, finished, &outcome);
-    // Wait on the UI thread without returning to the caller's loop: the answer comes through it.
-    while (!outcome.done) g_main_context_iteration(nullptr, TRUE);
-  });
-  LUMENO_TRY(ran);
-  if (!outcome.error.empty()) return lumeno::Fail(outcome.error);
-  return {};
 }
 
 }  // namespace web

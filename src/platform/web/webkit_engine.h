@@ -1,5 +1,5 @@
-// The web engine on WebKitGTK: creates web views bound to the page bridge and clears the
-// browsing data of the default data store.
+// The web engine on WebKitGTK: creates web views bound to the page bridge. Nothing of WebKit is
+// started before the first view is asked for.
 #pragma once
 
 #include <memory>
@@ -22,8 +22,9 @@ struct EngineOptions {
 
 class WebKitEngine : public ui::WebEngine {
  public:
-  // Create on the UI thread, before the first web view: the rendering mode is handed to the web
-  // processes through their environment. `services` must outlive the engine and its views.
+  // Create on the UI thread. The first view clears the previous run's browsing data and hands the
+  // rendering mode to the web processes through their environment. `services` must outlive the
+  // engine and its views.
   WebKitEngine(const bridge::Services& services, EngineOptions options);
   ~WebKitEngine() override;
 
@@ -36,13 +37,13 @@ class WebKitEngine : public ui::WebEngine {
   lumeno::Result<std::shared_ptr<WebKitView>> CreateView(std::shared_ptr<ui::Window> window,
                                                          const ui::WebViewOptions& options);
 
-  // Clears every kind of browsing data of the default network session and waits for it.
-  lumeno::Result<void> ClearBrowsingData();
-
  private:
   const bridge::Services& services_;
+  void start();  // before the first view, on the UI thread
+
   std::shared_ptr<bridge::Workers> workers_;
-  GObject* settings_ = nullptr;  // WebKitSettings shared by every view
+  EngineOptions options_;
+  GObject* settings_ = nullptr;  // WebKitSettings shared by every view, made by the first
 };
 
 }  // namespace web

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/origin.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/web/sleep_watch.h"
 #include "platform/web/view_core.h"
 
 namespace web {
@@ -168,6 +169,21 @@ void WebKitView::ToggleInspector() {
       core_->inspectorOpen = true;
     }
   });
+}
+
+std::string WebKitView::CurrentURL() const {
+  std::string uri;
+  (void)uithread::RunHereOrWait([&] {
+    const char* shown = core_->view != nullptr ? webkit_web_view_get_uri(core_->view) : nullptr;
+    if (shown != nullptr) uri = shown;
+  });
+  return uri;
+}
+
+bool WebKitView::MaySleep() const {
+  bool may = false;
+  (void)uithread::RunHereOrWait([&] { may = core_->view != nullptr && core_->calls.empty() && NothingUnderWay(core_->view); });
+  return may;
 }
 
 bool WebKitView::InspectorOpen() const {

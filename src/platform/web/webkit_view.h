@@ -28,6 +28,8 @@ class WebKitView : public ui::WebView {
   bool HasPage() const override;
   void ToggleInspector() override;
   bool InspectorOpen() const override;
+  std::string CurrentURL() const override;
+  bool MaySleep() const override;
   void Destroy() override;
 
   // The GTK widget to host (a WebKitWebView); null once destroyed. The view keeps its own

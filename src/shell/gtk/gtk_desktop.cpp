@@ -86,11 +86,6 @@ void GtkDesktop::ChooseFile(const std::shared_ptr<ui::Window>& parent, const app
                         std::move(done));
 }
 
-lumeno::Result<void> GtkDesktop::ClearBrowsingData() {
-  if (engine_ == nullptr) return lumeno::Fail("网页引擎尚未就绪");
-  return engine_->ClearBrowsingData();
-}
-
 lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Window& window,
                                                                        const ui::WebViewOptions& options) {
   if (engine_ == nullptr) return lumeno::Fail("网页引擎尚未就绪");

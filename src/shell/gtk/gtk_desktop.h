@@ -18,6 +18,8 @@ class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
   bool HasPage() const override { return view_->HasPage(); }
   void ToggleInspector() override { view_->ToggleInspector(); }
   bool InspectorOpen() const override { return view_->InspectorOpen(); }
+  std::string CurrentURL() const override { return view_->CurrentURL(); }
+  bool MaySleep() const override { return view_->MaySleep(); }
   void Destroy() override { view_->Destroy(); }
   GtkWidget* Widget() override { return view_->Widget(); }
   web::WebKitView& View() { return *view_; }
@@ -46,7 +48,6 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
                                               std::function<void()> handler) override {
     return application_.RegisterGlobalShortcut(accelerator, std::move(handler));
   }
-  lumeno::Result<void> ClearBrowsingData() override;
   void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
                   std::function<void(std::optional<std::string>)> done) override;
 

@@ -1,6 +1,6 @@
-/* Preloaded into the product by the start-up benchmark: answers the web engine's "clear browsing
- * data" call at once with success, without reaching the engine's network process, so that the
- * benchmark can show what the clearing at start costs. */
+/* Preloaded into the program by a test: answers the web engine's "clear browsing data" call at
+ * once with success and clears nothing, so the test can show that the previous run's data would
+ * otherwise reach the page. */
 #include <gio/gio.h>
 
 void webkit_website_data_manager_clear(gpointer manager, int types, gint64 timespan,

@@ -1,0 +1,96 @@
+"""The web engine on the real program: a start without web tabs starts no WebKit process, the
+first web tab starts them, and the browsing data of one run (its site storage and cookies) never
+reaches the pages of the next."""
+
+import os
+import shutil
+import unittest
+from pathlib import Path
+
+from harness import Program, wait_for
+from loopback import LoopbackServer
+from test_projects import FIRST_CARD, config_text, project
+
+# Reports what the page finds of an earlier visit, then leaves a mark in the site's storage (kept
+# on disk by the engine) and a cookie that would outlive the run.
+VISIT_PAGE = """
+report({event: 'loaded', stored: localStorage.getItem('visit'), cookie: document.cookie});
+localStorage.setItem('visit', '1');
+document.cookie = 'visit=1; max-age=86400; path=/';
+report({event: 'stored', stored: localStorage.getItem('visit'), cookie: document.cookie});
+"""
+
+
+def descendants(root):
+    """Names (comm) of every process whose chain of parents reaches `root`."""
+    parents, names = {}, {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue
+        name_end = stat.rfind(")")
+        names[int(entry.name)] = stat[stat.find("(") + 1:name_end]
+        parents[int(entry.name)] = int(stat[name_end + 2:].split()[1])
+    inside, grew = {root}, True
+    while grew:
+        grew = False
+        for pid, parent in parents.items():
+            if parent in inside and pid not in inside:
+                inside.add(pid)
+                grew = True
+    return [names[pid] for pid in inside - {root}]
+
+
+def web_processes(program):
+    return [name for name in descendants(program.process.pid) if name.startswith("WebKit")]
+
+
+class WebEngineTest(unittest.TestCase):
+    def setUp(self):
+        self.server = LoopbackServer().__enter__()
+        self.addCleanup(self.server.__exit__, None, None, None)
+        self.server.add_page("/visit.html", "业务系统", VISIT_PAGE, "<h1>业务系统</h1>")
+        self.home = Program().home
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+
+    def open_page(self, env=None):
+        """One run in the shared home: opens the project in a tab and returns what the page
+        found of an earlier visit (its storage and the Cookie header of its request) and the
+        program, still running."""
+        program = Program(home=self.home, env=env)
+        self.addCleanup(program.stop)
+        program.write_config(config_text([project(3, "仓储系统", self.server.url("/visit.html"))]))
+        loaded = len(self.server.events("loaded"))
+        program.start()
+        window = program.window()
+        self.assertEqual(web_processes(program), [], "a start without web tabs starts no web engine")
+        window.click(*FIRST_CARD)
+        wait_for(lambda: len(self.server.events("loaded")) > loaded, timeout=30, what="page loaded")
+        self.assertTrue(web_processes(program))
+        report = self.server.events("loaded")[-1]
+        with self.server.lock:
+            cookies = [cookie for path, cookie in self.server.request_cookies if path == "/visit.html"]
+        return (report["stored"], cookies[-1]), program
+
+    def test_web_processes_start_with_the_first_tab_and_each_run_starts_without_browsing_data(self):
+        found, program = self.open_page()
+        self.assertEqual(found, (None, None))
+        stored = self.server.wait_event("stored")
+        self.assertEqual((stored["stored"], stored["cookie"]), ("1", "visit=1"))
+        program.stop()
+
+        # A run that skips the clearing finds the mark: the data does outlive a run.
+        (mark, _), program = self.open_page(env={"LD_PRELOAD": os.environ["LUMENO_NO_CLEARING"]})
+        self.assertEqual(mark, "1")
+        program.stop()
+
+        found, program = self.open_page()
+        self.assertEqual(found, (None, None))
+        self.assertNotIn("清理缓存失败", program.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
