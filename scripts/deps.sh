@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
-  librsvg2-bin zstd python3
+  librsvg2-bin zstd python3 python3-xlib
   # signing test catalogues (scripts/sign-catalogue.sh)
   openssl
   # fonts: Chinese text with a bold face

@@ -16,6 +16,7 @@ import unittest
 from pathlib import Path
 
 from places import LOGO_SPOT, MAIN_SIZE
+from settle import after_input
 
 BUILD = Path(os.environ.get("LUMENO_BUILD", Path(__file__).resolve().parents[2] / "build"))
 PROGRAM = BUILD / "lumeno-tools"
@@ -230,24 +231,24 @@ class Window:
         """Clicks at (x, y) of the window's content."""
         left, top = self.inset()
         run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
-        time.sleep(0.15)
+        after_input(self.id)
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
-        time.sleep(0.3)
+        after_input(self.id)
 
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
         the global F12 grab sees only real ones)."""
         self.activate()
         run("xdotool", "key", *keys)
-        time.sleep(0.2)
+        after_input(self.id)
 
     def type(self, text):
         run("xdotool", "type", "--delay", "120", text)
-        time.sleep(0.3)
+        after_input(self.id)
 
     def activate(self):
         run("xdotool", "windowactivate", "--sync", self.id, check=False)
-        time.sleep(0.3)
+        after_input(self.id)
 
     def screenshot(self, path):
         """Writes the window's content (without the invisible border) as a PNG."""
