@@ -13,9 +13,7 @@
 #include "platform/glib/ui_thread.h"
 #include "platform/update/recovery.h"
 #include "platform/update/updater.h"
-#include "platform/update/window/update_window_gtk.h"
-#include "platform/web/first_web_view.h"
-#include "platform/web/webkit_engine.h"
+#include "platform/web/web_module.h"
 #include "shell/app.h"
 #include "shell/gtk/editor_window.h"
 #include "shell/gtk/gtk_desktop.h"
@@ -49,10 +47,9 @@ int main(int, char** arguments) {
   bridge::Services services;
   if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) abortWith(bound.error().message);
 
-  // The web engine needs GTK, so it is made when the application is ready (it starts nothing of
-  // WebKit until the first web view); the rendering settings are read once, at start.
-  std::optional<web::WebKitEngine> engine;
-  web::EngineOptions engineOptions{app.store.Settings.CpuOrGpu, app.store.Settings.Compositing};
+  // The web engine: its module (WebKit and what it links) is loaded when the first web view is
+  // asked for, not at start. The rendering settings are read once, at start.
+  web::ModuleEngine engine(services, {app.store.Settings.CpuOrGpu, app.store.Settings.Compositing});
 
   update::Updater updater(std::move(updateConfig));
   std::optional<shell::TabSleepWatch> tabSleep;
@@ -76,18 +73,14 @@ int main(int, char** arguments) {
   }
 
   application.OnReady([&] {
-    engine.emplace(services, engineOptions);
-    desktop.SetWebEngine(&*engine);
+    desktop.SetWebEngine(&engine);
     app.store.webEngine = &desktop;
     app.Ready();
     tabSleep.emplace(app);
     updater.Start(
-        [](update::AnswerCallback onAnswer) {
-          // The update window's page is a web view like any other: the first of the run clears
-          // the previous run's browsing data before it exists.
-          web::BeforeFirstWebView();
-          return update::MakeUpdateWindow(std::move(onAnswer));
-        },
+        // The update window's page is a web view like any other: the first of the run clears
+        // the previous run's browsing data before it exists.
+        [&engine](update::AnswerCallback onAnswer) { return engine.MakeUpdateWindow(std::move(onAnswer)); },
         [&application] { uithread::Post([&application] { application.Relaunch(); }); });
     if (catalogueFeed) catalogueFeed->Start();
   });

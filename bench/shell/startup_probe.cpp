@@ -22,7 +22,7 @@
 #include "platform/gtk/canvas.h"
 #include "platform/gtk/window.h"
 #include "platform/ui/text_layout.h"
-#include "platform/web/webkit_engine.h"
+#include "platform/web/web_module.h"
 #include "shell/app.h"
 #include "shell/gtk/editor_window.h"
 #include "shell/gtk/gtk_desktop.h"
@@ -48,15 +48,15 @@ void step(const char* name) {
 
 struct Probe {
   std::shared_ptr<gtkp::Window> window;
-  web::WebKitEngine* engine = nullptr;
+  web::Engine* engine = nullptr;
   bool reported = false;
 } probe;
 
-// What the first web view of a run adds: the engine, its network session and processes, and one
-// empty page, loaded.
+// What the first web view of a run adds: the web module (WebKit and its libraries), the engine,
+// its network session and processes, and one empty page, loaded.
 void startWebEngine() {
   double before = nowMilliseconds();
-  auto view = probe.engine->CreateView(probe.window, {.url = "about:blank"});
+  auto view = probe.engine->CreatePageView(probe.window, {.url = "about:blank"});
   if (!view) std::exit(1);
   bool loaded = false;
   g_signal_connect(G_OBJECT((*view)->Widget()), "load-changed",
@@ -114,18 +114,17 @@ int main(int argc, char** argv) {
   bridge::WebBridge webBridge(editors);
   bridge::Services services;
   if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) return 1;
-  std::optional<web::WebKitEngine> engine;
-  web::EngineOptions engineOptions{app.store.Settings.CpuOrGpu, app.store.Settings.Compositing};
+  web::ModuleEngine engine(services, {app.store.Settings.CpuOrGpu, app.store.Settings.Compositing},
+                           LUMENO_WEB_MODULE);
 
   application.OnReady([&] {
     step("application_started");
-    engine.emplace(services, engineOptions);
-    desktop.SetWebEngine(&*engine);
+    desktop.SetWebEngine(&engine);
     app.store.webEngine = &desktop;
     step("web_engine");
     app.Ready();
     probe.window = gtkp::AsGtkWindow(app.win.get())->shared_from_this();
-    probe.engine = &*engine;
+    probe.engine = &engine;
     GtkWidget* widget = GTK_WIDGET(probe.window->Native());
     gtk_widget_realize(widget);
     g_signal_connect(gtk_widget_get_frame_clock(widget), "after-paint", G_CALLBACK(onAfterPaint), nullptr);

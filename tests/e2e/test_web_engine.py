@@ -1,5 +1,5 @@
-"""The web engine on the real program: a start without web tabs starts no WebKit process, the
-first web tab starts them, and the browsing data of one run (its site storage and cookies) never
+"""The web engine on the real program: a start without web tabs neither loads WebKit nor starts
+a WebKit process, the first web tab does both, and the browsing data of one run (its site storage and cookies) never
 reaches the pages of the next."""
 
 import os
@@ -44,6 +44,12 @@ def descendants(root):
     return [names[pid] for pid in inside - {root}]
 
 
+def loaded_webkit(program):
+    """Whether WebKit's library is mapped into the program."""
+    maps = Path(f"/proc/{program.process.pid}/maps").read_text()
+    return "libwebkitgtk" in maps
+
+
 def web_processes(program):
     return [name for name in descendants(program.process.pid) if name.startswith("WebKit")]
 
@@ -67,9 +73,12 @@ class WebEngineTest(unittest.TestCase):
         program.start()
         window = program.window()
         self.assertEqual(web_processes(program), [], "a start without web tabs starts no web engine")
+        self.assertFalse(loaded_webkit(program), "a start without web tabs loads no WebKit")
         window.click(*FIRST_CARD)
         wait_for(lambda: len(self.server.events("loaded")) > loaded, timeout=30, what="page loaded")
         self.assertTrue(web_processes(program))
+        self.assertTrue(loaded_webkit(program))
+        program.wait_log("网页组件已加载")
         report = self.server.events("loaded")[-1]
         with self.server.lock:
             cookies = [cookie for path, cookie in self.server.request_cookies if path == "/visit.html"]

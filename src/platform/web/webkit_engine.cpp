@@ -85,6 +85,13 @@ lumeno::Result<std::shared_ptr<ui::WebView>> WebKitEngine::CreateWebView(ui::Win
   return std::shared_ptr<ui::WebView>(*view);
 }
 
+lumeno::Result<std::shared_ptr<PageView>> WebKitEngine::CreatePageView(std::shared_ptr<ui::Window> window,
+                                                                       const ui::WebViewOptions& options) {
+  auto view = CreateView(std::move(window), options);
+  LUMENO_TRY(view);
+  return std::shared_ptr<PageView>(*view);
+}
+
 lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared_ptr<ui::Window> window,
                                                                      const ui::WebViewOptions& options) {
   std::shared_ptr<WebKitView> created;

@@ -9,18 +9,12 @@
 #include "bridge/workers.h"
 #include "core/error.h"
 #include "platform/ui/handles.h"
+#include "platform/web/page_view.h"
 #include "platform/web/webkit_view.h"
 
 namespace web {
 
-struct EngineOptions {
-  // The user's rendering mode: "CPU" renders pages in software, anything else uses the GPU.
-  std::string cpuOrGpu = "GPU";
-  // false keeps pages out of hardware-accelerated compositing.
-  bool compositing = true;
-};
-
-class WebKitEngine : public ui::WebEngine {
+class WebKitEngine : public Engine {
  public:
   // Create on the UI thread. The first view clears the previous run's browsing data and hands the
   // rendering mode to the web processes through their environment. `services` must outlive the
@@ -36,6 +30,8 @@ class WebKitEngine : public ui::WebEngine {
   // as their calling window.
   lumeno::Result<std::shared_ptr<WebKitView>> CreateView(std::shared_ptr<ui::Window> window,
                                                          const ui::WebViewOptions& options);
+  lumeno::Result<std::shared_ptr<PageView>> CreatePageView(std::shared_ptr<ui::Window> window,
+                                                           const ui::WebViewOptions& options) override;
 
  private:
   const bridge::Services& services_;

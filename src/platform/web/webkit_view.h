@@ -13,12 +13,11 @@
 #include "bridge/workers.h"
 #include "core/error.h"
 #include "platform/ui/handles.h"
+#include "platform/web/page_view.h"
 
 namespace web {
 
-enum class TitleChange { Allow, Cancel };
-
-class WebKitView : public ui::WebView {
+class WebKitView : public PageView {
  public:
   struct Core;  // shared with the signal handlers and finishing calls; internal
 
@@ -32,17 +31,10 @@ class WebKitView : public ui::WebView {
   bool MaySleep() const override;
   void Destroy() override;
 
-  // The GTK widget to host (a WebKitWebView); null once destroyed. The view keeps its own
-  // reference, so hosting it and taking it out again does not free it. UI thread only.
-  GtkWidget* Widget() const;
-
-  // Called on the UI thread whenever the page changes its document title. Unless a listener
-  // cancels the change, the title becomes the title of the window the view is hosted in.
-  void OnPageTitle(std::function<TitleChange(const std::string& title)> listener);
-
-  // Sends a declared page event with its payload (JSON text) to the current document; the
-  // runtime holds it until the document's content is loaded. UI thread only.
-  lumeno::Result<void> Emit(std::string_view event, std::string_view payloadJson);
+  // The hosted widget is the WebKitWebView itself.
+  GtkWidget* Widget() const override;
+  void OnPageTitle(std::function<TitleChange(const std::string& title)> listener) override;
+  lumeno::Result<void> Emit(std::string_view event, std::string_view payloadJson) override;
 
  private:
   std::shared_ptr<Core> core_;

@@ -46,7 +46,7 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
   auto created = application_.CreateWindow(std::move(native));
   LUMENO_TRY(created);
   std::shared_ptr<gtkp::Window> window = *created;
-  auto view = engine_->CreateView(window, options.web);
+  auto view = engine_->CreatePageView(window, options.web);
   if (!view) {
     window->Close();
     return lumeno::Unexpected(view.error());
@@ -91,7 +91,7 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
   if (engine_ == nullptr) return lumeno::Fail("网页引擎尚未就绪");
   std::shared_ptr<ui::Window> owner = shared(window);
   if (!owner) return lumeno::Fail("web views need a window of this application");
-  auto view = engine_->CreateView(owner, options);
+  auto view = engine_->CreatePageView(owner, options);
   LUMENO_TRY(view);
   // A page shown in a tab never renames the main window.
   (*view)->OnPageTitle([](const std::string&) { return web::TitleChange::Cancel; });

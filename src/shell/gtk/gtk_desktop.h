@@ -6,7 +6,7 @@
 
 #include "platform/gtk/application.h"
 #include "platform/gtk/window.h"
-#include "platform/web/webkit_engine.h"
+#include "platform/web/page_view.h"
 #include "shell/desktop.h"
 
 namespace shell {
@@ -14,7 +14,7 @@ namespace shell {
 // A web view the GTK backend can host: the engine's view plus its GTK widget.
 class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
  public:
-  explicit HostedWebView(std::shared_ptr<web::WebKitView> view) : view_(std::move(view)) {}
+  explicit HostedWebView(std::shared_ptr<web::PageView> view) : view_(std::move(view)) {}
   bool HasPage() const override { return view_->HasPage(); }
   void ToggleInspector() override { view_->ToggleInspector(); }
   bool InspectorOpen() const override { return view_->InspectorOpen(); }
@@ -22,10 +22,10 @@ class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
   bool MaySleep() const override { return view_->MaySleep(); }
   void Destroy() override { view_->Destroy(); }
   GtkWidget* Widget() override { return view_->Widget(); }
-  web::WebKitView& View() { return *view_; }
+  web::PageView& View() { return *view_; }
 
  private:
-  std::shared_ptr<web::WebKitView> view_;
+  std::shared_ptr<web::PageView> view_;
 };
 
 class GtkDesktop : public Desktop, public ui::WebEngine {
@@ -33,7 +33,7 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   explicit GtkDesktop(gtkp::Application& application) : application_(application) {}
 
   // The engine exists once the application is ready (it needs GTK); until then no web views.
-  void SetWebEngine(web::WebKitEngine* engine) { engine_ = engine; }
+  void SetWebEngine(web::Engine* engine) { engine_ = engine; }
 
   std::shared_ptr<ui::Window> CreateWindow(const WindowOptions& options) override;
   lumeno::Result<WebWindow> CreateWebWindow(const WebWindowOptions& options) override;
@@ -57,7 +57,7 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
 
  private:
   gtkp::Application& application_;
-  web::WebKitEngine* engine_ = nullptr;
+  web::Engine* engine_ = nullptr;
 };
 
 }  // namespace shell
