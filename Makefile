@@ -3,7 +3,7 @@
 PRESET ?= release
 BUILD_DIR := build
 
-.PHONY: all deps build run test test-asan test-tsan bench catalogue release clean
+.PHONY: all deps build run test test-asan test-tsan bench catalogue release package clean
 
 all: build
 
@@ -44,5 +44,9 @@ release: deps
 	@test -n "$(KEY)" -a -n "$(FEED)" || { echo "usage: make release KEY=<Ed25519 key file> FEED=<feed address> [NOTES=<Markdown file>]" >&2; exit 2; }
 	@scripts/release.sh "$(KEY)" "$(FEED)" $(NOTES)
 
+# The Debian package (installs to /usr, self-update off), left in build/.
+package: deps
+	@scripts/package.sh
+
 clean:
-	rm -rf build build-debug build-asan build-tsan build-release dist
+	rm -rf build build-debug build-asan build-tsan build-release build-package dist

@@ -23,6 +23,10 @@ packages=(
   nodejs npm
   # opening projects in the system browser
   xdg-utils
+  # the installed files and the Debian package: validators, package tools, lintian
+  desktop-file-utils appstream dpkg-dev file lintian
+  # the Wayland smoke test: a headless compositor
+  weston
 )
 
 missing=()

@@ -36,9 +36,23 @@ int main(int, char** arguments) {
   gtkp::Application application;
   shell::GtkDesktop desktop(application);
 
+  // One instance: a second start brings the running main window forward and ends quietly.
+  shell::app app(desktop);
+  auto instance = application.Register(app.store.ConfigPath() + ".lock");
+  if (!instance) {
+    lumeno::log::Line(instance.error().message);
+  } else if (*instance == gtkp::Instance::Forwarded) {
+    return 0;
+  } else if (*instance == gtkp::Instance::Locked) {
+    // The running one cannot be asked to come forward without a shared session bus.
+    desktop.AskBeforeStart({.title = "Lumeno 工具箱 已在运行",
+                            .message = "请切换到已经打开的 Lumeno 工具箱 窗口。",
+                            .buttons = {"确定"}});
+    return 0;
+  }
+
   // Steps before the loop: registry, store, application object, menu, icons, configuration,
   // colour-scheme source.
-  shell::app app(desktop);
   app.Start(lumeno::Bundle(lumeno_svg_get_resource()), lumeno::Bundle(lumeno_png_get_resource()));
 
   // The page bridge: one WebBridge bound for every web view.
@@ -72,16 +86,26 @@ int main(int, char** arguments) {
     app.store.catalogueSearch.ProjectsChanged();
   }
 
+  // Failures of lower layers the user should know of (clearing the browsing data) are notices.
+  lumeno::log::SetUserNotice([&app](const std::string& message) { app.ShowError(message); });
+  // The desktop's quit command does what the close button does.
+  application.OnQuitRequest([&app] { app.closeOrAsk(); });
+
   application.OnReady([&] {
     desktop.SetWebEngine(&engine);
     app.store.webEngine = &desktop;
     app.Ready();
     tabSleep.emplace(app);
-    updater.Start(
-        // The update window's page is a web view like any other: the first of the run clears
-        // the previous run's browsing data before it exists.
-        [&engine](update::AnswerCallback onAnswer) { return engine.MakeUpdateWindow(std::move(onAnswer)); },
-        [&application] { uithread::Post([&application] { application.Relaunch(); }); });
+    if (LUMENO_SELF_UPDATE) {
+      updater.Start(
+          // The update window's page is a web view like any other: the first of the run clears
+          // the previous run's browsing data before it exists.
+          [&engine](update::AnswerCallback onAnswer) { return engine.MakeUpdateWindow(std::move(onAnswer)); },
+          [&application] { uithread::Post([&application] { application.Relaunch(); }); });
+    } else {
+      // The distribution's package manager updates this build.
+      lumeno::log::Line("自动更新已关闭：本程序由软件包管理器更新");
+    }
     if (catalogueFeed) catalogueFeed->Start();
   });
 

@@ -7,6 +7,7 @@
 
 #include "appstate/config_file.h"
 #include "appstate/store.h"
+#include "core/log.h"
 #include "core/replace_file.h"
 #include "core/try.h"
 #include "theme/theme.h"
@@ -24,10 +25,23 @@ std::string Store::ConfigPath() {
 
 lumeno::Result<void> Store::Save() {
   std::lock_guard lock(mu);
+  int systemError = 0;
+  auto written = writeConfig(systemError);
+  if (written) {
+    saveError.reset();
+  } else {
+    lumeno::log::Line("保存设置失败:" + written.error().message);
+    saveError = SaveFailure{written.error(), systemError};
+  }
+  return written;
+}
+
+lumeno::Result<void> Store::writeConfig(int& systemError) {
   std::string file = ConfigPath();
   g_autofree char* folder = g_path_get_dirname(file.c_str());
   if (g_mkdir_with_parents(folder, 0755) != 0) {
-    return lumeno::Fail(std::string("create the folder ") + folder + ": " + std::strerror(errno));
+    systemError = errno;
+    return lumeno::Fail(std::string("create the folder ") + folder + ": " + std::strerror(systemError));
   }
   SavedConfig config{.Active = Layout.Active,
                      .SidebarWidth = Layout.SidebarWidth,
@@ -38,7 +52,7 @@ lumeno::Result<void> Store::Save() {
   for (const Tab& tab : Layout.Tabs) config.TabIDs.push_back(tab.ID);
   auto text = EncodeConfig(config);
   LUMENO_TRY(text);
-  return lumeno::ReplaceFileContent(file, *text, 0644);
+  return lumeno::ReplaceFileContent(file, *text, 0644, {}, &systemError);
 }
 
 lumeno::Result<void> Store::Load() {
@@ -48,7 +62,11 @@ lumeno::Result<void> Store::Load() {
   auto text = lumeno::ReadWholeFile(file, &missing);
   LUMENO_TRY(text);
   if (missing) return {};
-  auto decoded = DecodeConfig(*text);
+  // Some editors start a UTF-8 file with a byte-order mark; it is dropped here, and the next
+  // save writes the file without it.
+  std::string_view content = *text;
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  auto decoded = DecodeConfig(content);
   if (!decoded) return lumeno::Fail(file + ": " + decoded.error().message);
   SavedConfig& config = *decoded;
 

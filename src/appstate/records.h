@@ -178,6 +178,8 @@ class Platform {
   // chosen path, or with nothing when the user cancelled.
   virtual void ChooseFile(const FileChoice& choice,
                           std::function<void(std::optional<std::string>)> done) = 0;
+  // A short message about a failure, shown in the main window; callable from any thread.
+  virtual void ShowError(const std::string& message) = 0;
 };
 
 class Store;

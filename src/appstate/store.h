@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "core/error.h"
 
 namespace appstate {
+
+// Why the last Save failed: its error, and the errno of the failing system call (0 when the
+// configuration could not be encoded).
+struct SaveFailure {
+  lumeno::Error error;
+  int systemError = 0;
+};
 
 class Store {
  public:
@@ -66,7 +74,8 @@ class Store {
   // Every project the user can open: the catalogue's, then the user's own not shown as such.
   std::vector<ProjectEditState> AllProjects() const;
 
-  // Configuration file.
+  // Configuration file. A failed Save logs "保存设置失败:" + message and keeps the failure in
+  // saveError until a later Save succeeds; nothing in memory is dropped.
   std::string ConfigPath();
   lumeno::Result<void> Save();
   lumeno::Result<void> Load();
@@ -74,11 +83,14 @@ class Store {
   std::string PreferencesPath();
   void LoadPreferences();
   lumeno::Result<void> SavePreferences();
+  std::optional<SaveFailure> saveError;
 
   // Tests point the configuration elsewhere before the first ConfigPath().
   void SetConfigPathForTesting(std::string path) { this->path = std::move(path); }
 
  private:
+  lumeno::Result<void> writeConfig(int& systemError);
+
   std::string path;
 };
 

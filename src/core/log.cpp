@@ -10,6 +10,12 @@
 #include "core/replace_file.h"
 
 namespace lumeno::log {
+namespace {
+
+// Set once before other threads run; read from any thread afterwards.
+std::function<void(const std::string&)> userNotice;
+
+}  // namespace
 
 void Line(std::string_view message) {
   std::time_t now = std::time(nullptr);
@@ -26,6 +32,13 @@ void Line(std::string_view message) {
 
   // Nowhere left to report a broken standard error.
   (void)WriteAll(STDERR_FILENO, line, "standard error");
+}
+
+void SetUserNotice(std::function<void(const std::string&)> show) { userNotice = std::move(show); }
+
+void LineAndNotice(std::string_view line, const std::string& notice) {
+  Line(line);
+  if (userNotice) userNotice(notice);
 }
 
 void Fatal(std::string_view message) {

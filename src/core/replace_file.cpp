@@ -51,6 +51,7 @@ Result<std::string> finalTarget(std::string path) {
     std::string target(buffer, static_cast<std::size_t>(length));
     path = target.starts_with('/') ? target : join(folderOf(path), target);
   }
+  errno = ELOOP;
   return failure("follow the link", path, ELOOP);
 }
 
@@ -83,9 +84,17 @@ Result<void> WriteAll(int descriptor, std::string_view data, const std::string& 
 }
 
 Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
-                                unsigned mode, std::string_view temporaryName) {
+                                unsigned mode, std::string_view temporaryName, int* systemError) {
+  // Every failure below comes from a system call whose errno is still current.
+  auto failed = [&](std::string_view step, const std::string& name) {
+    if (systemError != nullptr) *systemError = errno;
+    return failure(step, name, errno);
+  };
   auto followed = finalTarget(path);
-  LUMENO_TRY(followed);
+  if (!followed) {
+    if (systemError != nullptr) *systemError = errno;
+    return Unexpected(std::move(followed).error());
+  }
   const std::string& target = *followed;
   std::string folder = folderOf(target);
   std::string name = nameOf(target);
@@ -104,7 +113,7 @@ Result<void> ReplaceFileContent(const std::string& path, std::string_view conten
     temporary = join(folder, std::string(temporaryName));
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   }
-  if (descriptor < 0) return failure("create a temporary file for", target, errno);
+  if (descriptor < 0) return failed("create a temporary file for", target);
   // Closes the descriptor and removes the temporary file unless the rename went through.
   struct Cleanup {
     std::string path;
@@ -116,13 +125,16 @@ Result<void> ReplaceFileContent(const std::string& path, std::string_view conten
     }
   } cleanup{temporary, descriptor};
 
-  if (auto written = WriteAll(descriptor, content, temporary); !written) return written;
+  if (auto written = WriteAll(descriptor, content, temporary); !written) {
+    if (systemError != nullptr) *systemError = errno;
+    return written;
+  }
   // Set explicitly: the process umask may be stricter than the mode asked for.
-  if (::fchmod(descriptor, mode) != 0) return failure("set the permissions of", temporary, errno);
-  if (::fsync(descriptor) != 0) return failure("flush", temporary, errno);
+  if (::fchmod(descriptor, mode) != 0) return failed("set the permissions of", temporary);
+  if (::fsync(descriptor) != 0) return failed("flush", temporary);
   cleanup.descriptor = -1;
-  if (::close(descriptor) != 0) return failure("close", temporary, errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return failure("replace", target, errno);
+  if (::close(descriptor) != 0) return failed("close", temporary);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace", target);
   cleanup.done = true;
 
   // Flushing the folder makes the rename itself durable. The new content is already in place

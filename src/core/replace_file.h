@@ -14,9 +14,11 @@ namespace lumeno {
 // to is replaced. A replaced file keeps its permission bits; a new one gets `mode`.
 // `temporaryName` fixes the temporary file's name in that folder ("updater.json.tmp") where a
 // file format names one; empty, a fresh ".<name>.XXXXXX" is used. On any failure the old file
-// is left as it was, the temporary file is removed and the error names the step and the path.
+// is left as it was, the temporary file is removed and the error names the step and the path;
+// `systemError`, when given, gets the failing call's errno (for telling a user the cause).
 Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
-                                unsigned mode = 0644, std::string_view temporaryName = {});
+                                unsigned mode = 0644, std::string_view temporaryName = {},
+                                int* systemError = nullptr);
 
 // Reads a whole file. A missing file is reported through `missing` (when given) instead of an
 // error, with an empty result.

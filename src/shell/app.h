@@ -33,6 +33,10 @@ class app : public appstate::Platform {
   appstate::ModalWindows modals;
   int webRefreshPhase = 0;
   float tabAccentFrac = 0.5f;
+  // Failures the user was told of in the main window, oldest first, until dismissed.
+  std::vector<std::string> notices;
+  // The close button found the configuration unsaved: "设置尚未保存" is asked until answered.
+  bool askingToClose = false;
 
   Desktop& desktop;
 
@@ -65,6 +69,13 @@ class app : public appstate::Platform {
   void webPage(ui::Context& cx, const std::string& title, appstate::WebState& state);
   void sidebar(ui::Context& cx);
   void tabBar(ui::Context& cx);
+  // Shown while the last save failed: why, where, and "重试".
+  void saveBanner(ui::Context& cx);
+  void noticeBar(ui::Context& cx);
+  void welcome(ui::Context& cx);
+  void closeQuestion(ui::Context& cx);
+  // The close button: save and quit, or ask when the save fails.
+  void closeOrAsk();
 
   // Window services for pages.
   void CloseWindow(const appstate::WindowName& name) override;
@@ -78,6 +89,7 @@ class app : public appstate::Platform {
                   std::function<void(std::optional<std::string>)> done) override {
     desktop.ChooseFile(win, choice, std::move(done));
   }
+  void ShowError(const std::string& message) override;
 
   // The App record a native page is given this frame.
   appstate::App PageApp();
@@ -86,11 +98,14 @@ class app : public appstate::Platform {
   void wakeActiveTab();
   void childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
                        const std::function<void(ui::Context&)>& body);
-  // Saves after a shell action; a failure ends the process.
-  void saveOrDie();
+  std::string saveFailureText();
+  // The dialog over a configuration file Load refused; returns only when the file was moved
+  // aside (the store keeps the defaults), else ends the process with status 1.
+  void explainLoadFailure(const lumeno::Error& error);
 };
 
-// Writes "保存设置失败:" + message and ends the process when `result` failed.
-void ExitOnSaveFailure(const lumeno::Result<void>& result);
+// Why a save failed, in a few plain words for the user, from the failing call's errno (0: the
+// configuration could not be encoded).
+std::string SaveFailureReason(int systemError);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "appstate/records.h"
 #include "core/error.h"
@@ -46,6 +47,15 @@ struct WebWindow {
   std::shared_ptr<ui::WebView> view;  // null when the window shows no page
 };
 
+// A question asked before the main loop runs, when no window exists yet.
+struct Question {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;
+  int defaultButton = 0;  // Enter
+  int cancelButton = 0;   // the answer when the dialog is closed or Escape is pressed
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -58,6 +68,11 @@ class Desktop {
   virtual void ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
                            const std::string& message) = 0;
 
+  // Shows `question` and waits for the answer: the chosen button's index.
+  virtual int AskBeforeStart(const Question& question) = 0;
+
+  // Queues `fn` to run on the UI thread after the current frame; callable from any thread.
+  virtual void RunOnUI(std::function<void()> fn) = 0;
   virtual void Quit() = 0;
   virtual void Relaunch() = 0;
   virtual std::string Version() const = 0;

@@ -9,6 +9,7 @@ namespace shell {
 
 void app::view(ui::Context& cx) {
   theme::ApplyTheme(cx, store.Settings.Accent);
+  closeQuestion(cx);
   if (!store.Layout.SidebarOpen) {
     right(cx);
     return;
@@ -40,13 +41,18 @@ void app::right(ui::Context& cx) {
   if (narrowed) style.explicitWidth = cx.WindowSize().width - 1;
   ui::Column(cx, style, [&] {
     tabBar(cx);
+    saveBanner(cx);
+    noticeBar(cx);
     pageContent(cx);
   });
 }
 
 void app::pageContent(ui::Context& cx) {
   appstate::Tab* tab = store.Layout.ActiveTab();
-  if (tab == nullptr) return;
+  if (tab == nullptr) {
+    welcome(cx);
+    return;
+  }
   if (auto* native = std::get_if<std::shared_ptr<appstate::NativeState>>(&tab->State)) {
     nativePage(cx, tab->Title, **native);
     return;

@@ -51,7 +51,7 @@ void app::sidebar(ui::Context& cx) {
                              std::string id = item.ID;
                              cx.Defer([this, id] {
                                store.OpenTab(id, win);
-                               saveOrDie();
+                               (void)store.Save();  // a failure shows the banner
                              });
                            }
                          }

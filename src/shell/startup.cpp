@@ -13,12 +13,6 @@ namespace shell {
 
 app::app(Desktop& desktop) : desktop(desktop) {}
 
-void ExitOnSaveFailure(const lumeno::Result<void>& result) {
-  if (!result) lumeno::log::Fatal("保存设置失败:" + result.error().message);
-}
-
-void app::saveOrDie() { ExitOnSaveFailure(store.Save()); }
-
 lumeno::Result<void> app::loadMenu(const lumeno::Bundle& svgBundle) {
   auto text = svgBundle.Read("assets/menu.json");
   LUMENO_TRY(text);
@@ -53,7 +47,8 @@ void app::Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle
   // A save killed between writing its temporary file and the rename leaves that file behind.
   lumeno::RemoveStaleTemporaries(std::filesystem::path(store.ConfigPath()).parent_path().string());
   if (auto loaded = store.Load(); !loaded) {
-    lumeno::log::Fatal("加载设置失败: " + loaded.error().message);
+    lumeno::log::Line("加载设置失败: " + loaded.error().message);
+    explainLoadFailure(loaded.error());
   }
   store.LoadPreferences();
   desktop.SetColorScheme(store.Settings.Theme);
@@ -74,6 +69,7 @@ void app::Ready() {
 
   if (auto registered = desktop.RegisterGlobalShortcut("F12", [this] { OnF12(); }); !registered) {
     lumeno::log::Printf("注册 DevTools 快捷键失败: {}", registered.error().message);
+    ShowError("F12 快捷键不可用，无法用它打开开发者工具：" + registered.error().message);
   }
   // The previous run's browsing data is cleared by the web engine right before the first web
   // view: a start without web tabs starts none of it.

@@ -40,7 +40,7 @@ void app::tabBar(ui::Context& cx) {
                     .clicked) {
               cx.Defer([this] {
                 store.Layout.SidebarOpen = !store.Layout.SidebarOpen;
-                saveOrDie();
+                (void)store.Save();  // a failure shows the banner
               });
             }
 
@@ -83,7 +83,7 @@ void app::tabBar(ui::Context& cx) {
                     if (ui::Pressable(cx, closeStyle, [&] { iconOf(cx, icons, "x", 15); }).clicked) {
                       cx.Defer([this, i] {
                         store.CloseTab(static_cast<std::int64_t>(i));
-                        saveOrDie();
+                        (void)store.Save();  // a failure shows the banner
                       });
                     }
                   });
@@ -95,7 +95,7 @@ void app::tabBar(ui::Context& cx) {
                     if (std::holds_alternative<std::shared_ptr<appstate::WebState>>(store.Layout.Tabs[i].State)) {
                       webRefreshPhase = 1;
                     }
-                    saveOrDie();
+                    (void)store.Save();  // a failure shows the banner
                   });
                 }
               }
@@ -134,10 +134,7 @@ void app::tabBar(ui::Context& cx) {
               });
             }
             if (windowButton("close", "关闭", 6, true, "x").clicked) {
-              cx.Defer([this] {
-                saveOrDie();
-                desktop.Quit();
-              });
+              cx.Defer([this] { closeOrAsk(); });
             }
           });
 }

@@ -255,6 +255,16 @@ TEST_F(ConfigTest, LoadWithoutAFileKeepsTheDefaults) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+TEST_F(ConfigTest, AByteOrderMarkIsReadAndNotWrittenBack) {
+  fs::create_directories(path.parent_path());
+  writeFile(path, "\xEF\xBB\xBF{\"TabIDs\":[\"settings\"],\"SidebarOpen\":true}");
+  ASSERT_TRUE(store.Load());
+  ASSERT_EQ(store.Layout.Tabs.size(), 1u);
+  EXPECT_EQ(store.Layout.Tabs[0].ID, "settings");
+  ASSERT_TRUE(store.Save());
+  EXPECT_TRUE(readFile(path).starts_with(R"({"TabIDs":["settings"],)")) << readFile(path);
+}
+
 TEST_F(ConfigTest, LoadAppliesDefaultsFallbacksAndTabRules) {
   struct Case {
     const char* text;

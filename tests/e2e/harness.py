@@ -70,8 +70,10 @@ for _name in ("addFailure", "addError", "addSubTest"):
 class Program:
     """One run of the program with its own HOME, XDG_CONFIG_HOME and standard error file."""
 
-    def __init__(self, home=None, env=None):
+    def __init__(self, home=None, env=None, executable=None):
         self.home = Path(home or tempfile.mkdtemp(prefix="lumeno-e2e-"))
+        self.executable = Path(executable or PROGRAM)
+        self.prefix = []  # a command the program runs under (e.g. setpriv)
         self.config_home = self.home / ".config"
         self.config_home.mkdir(parents=True, exist_ok=True)
         self.extra_env = env or {}
@@ -101,7 +103,7 @@ class Program:
                     "XDG_CACHE_HOME": str(self.home / ".cache")})
         env.update(self.extra_env)
         self.stderr_file = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen([str(PROGRAM)], env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*self.prefix, str(self.executable)], env=env, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr_file)
         if self not in _live:
             _live.append(self)

@@ -159,6 +159,8 @@ class ProjectsTest(unittest.TestCase):
                 self.assertTrue(program.running())
                 self.assertEqual(program.window_ids(), [window.id])
                 self.assertEqual(self.server.events("loaded"), [])
+                # One instance at a time: the next start would hand over to this one.
+                program.stop()
 
     def test_delete_through_the_confirmation_dialog(self):
         program = self.program
@@ -219,7 +221,16 @@ def _terminate(pid):
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:
-        pass
+        return
+
+    # Gone for good before the next test starts the program: a running one would take over.
+    def gone():
+        try:
+            with open(f"/proc/{pid}/stat") as stat_file:
+                return stat_file.read().rsplit(")", 1)[1].split()[0] == "Z"  # ended, not reaped
+        except FileNotFoundError:
+            return True
+    wait_for(gone, what=f"process {pid} ended")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from harness import Program, run, wait_for
+from harness import Program, Window, run, wait_for
 from places import CLOSE_BUTTON, MAXIMISE_BUTTON, MINIMISE_BUTTON, PROJECT_LIST_ITEM, SETTINGS_ITEM
 
 
@@ -67,18 +67,47 @@ class ShellTest(unittest.TestCase):
         self.assertEqual(program.wait_exit(), 0)
         self.assertFalse(program.config_path.exists())
 
-    def test_a_damaged_configuration_ends_start_up_before_any_window(self):
+    def test_a_damaged_configuration_is_explained_before_start_up_ends(self):
         program = self.program
-        for damaged in ('{"TabIDs":["projectList"],"Active":"1"}',
-                        '{"TabIDs":["projectList"],"TabIDs":[]}',
-                        '{"TabIDs":["projectList"],"Act'):
+        for damaged, key in (('{"TabIDs":["projectList"],"Active":"1"}', "Escape"),
+                             ('{"TabIDs":["projectList"],"TabIDs":[]}', "Return"),
+                             ('{"TabIDs":["projectList"],"Act', None)):
             with self.subTest(damaged=damaged):
                 program.write_config(damaged)
                 program.start()
-                self.assertEqual(program.wait_exit(), 1)
+                dialog = Window(wait_for(lambda: program.window_ids("设置文件已损坏"),
+                                         what="damaged configuration dialog")[0])
                 self.assertIn("加载设置失败: ", program.stderr())
+                self.assertEqual(program.window_ids(), [])  # no main window behind it
+                if key:  # Escape and Enter both mean "退出"
+                    dialog.key(key)
+                else:  # closing the dialog by the window manager does too
+                    dialog.key("alt+F4")
+                self.assertEqual(program.wait_exit(), 1)
                 self.assertEqual(program.read_config_text(), damaged)
-                self.assertEqual(program.window_ids(), [])
+                self.assertEqual(sorted(p.name for p in program.config_path.parent.iterdir()
+                                        if p.name.startswith("config.json")),
+                                 ["config.json", "config.json.lock"])
+
+    def test_a_damaged_configuration_can_be_set_aside(self):
+        program = self.program
+        damaged = '\ufeff{"TabIDs":["projectList"],"Act'
+        program.write_config(damaged)
+        program.start()
+        dialog = Window(wait_for(lambda: program.window_ids("设置文件已损坏"), what="dialog")[0])
+        _, _, width, height = dialog.geometry()
+        # The second of the two buttons along the dialog's bottom edge.
+        dialog.click(width * 3 // 4, height - 30)
+        window = program.window()
+        self.assertTrue(program.running())
+        aside = [p for p in program.config_path.parent.iterdir() if ".damaged-" in p.name]
+        self.assertEqual(len(aside), 1)
+        self.assertRegex(aside[0].name, r"^config\.json\.damaged-\d{8}-\d{6}$")
+        self.assertEqual(aside[0].read_text(encoding="utf-8"), damaged)
+        self.assertFalse(program.config_path.exists())
+        window.click(*PROJECT_LIST_ITEM)
+        wait_for(lambda: program.config_path.exists(), what="new config.json")
+        self.assertEqual(program.read_config_text(), EXPECTED_AFTER_CLICK)
 
     def test_window_buttons_maximise_restore_and_minimise(self):
         program = self.program.start()

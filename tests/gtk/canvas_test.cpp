@@ -47,28 +47,17 @@ Shown show(gtkp::Application& application, std::function<void(ui::Context&)> vie
   return shown;
 }
 
-// The screen as RGBA bytes, read back from an X screenshot.
-struct Screenshot {
-  explicit Screenshot(const std::string& folder) {
+// The screen, read back from an X screenshot.
+struct Screenshot : gtktest::Pixels {
+  explicit Screenshot(const std::string& folder) : Pixels(read(folder)) {}
+  static GdkTexture* read(const std::string& folder) {
     std::string path = folder + "/screen.png";
     Command("import -window root " + path);
     g_autoptr(GError) error = nullptr;
     GdkTexture* texture = gdk_texture_new_from_filename(path.c_str(), &error);
     EXPECT_TRUE(texture) << (error ? error->message : "");
-    if (!texture) return;
-    width = gdk_texture_get_width(texture);
-    height = gdk_texture_get_height(texture);
-    pixels.resize(std::size_t(width) * height * 4);
-    // Cairo-style premultiplied B, G, R, A on little-endian.
-    gdk_texture_download(texture, pixels.data(), std::size_t(width) * 4);
-    g_object_unref(texture);
+    return texture;
   }
-  ui::Color At(int x, int y) const {
-    const guchar* pixel = &pixels[(std::size_t(y) * width + x) * 4];
-    return {pixel[2], pixel[1], pixel[0], pixel[3]};
-  }
-  int width = 0, height = 0;
-  std::vector<guchar> pixels;
 };
 
 bool near(ui::Color actual, ui::Color expected, int tolerance = 12) {

@@ -1,6 +1,7 @@
 #include "tests/gtk/harness.h"
 
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 namespace gtktest {
@@ -75,6 +76,20 @@ std::string TemporaryFolder() {
   g_autofree char* folder = g_dir_make_tmp("lumeno-gtk-XXXXXX", &error);
   if (!folder) ADD_FAILURE() << error->message;
   return folder ? folder : "";
+}
+
+Pixels::Pixels(GdkTexture* texture) {
+  if (texture == nullptr) return;
+  width = gdk_texture_get_width(texture);
+  height = gdk_texture_get_height(texture);
+  bytes.resize(std::size_t(width) * height * 4);
+  gdk_texture_download(texture, bytes.data(), std::size_t(width) * 4);
+  g_object_unref(texture);
+}
+
+ui::Color Pixels::At(int x, int y) const {
+  const unsigned char* pixel = &bytes[(std::size_t(y) * width + x) * 4];
+  return {pixel[2], pixel[1], pixel[0], pixel[3]};
 }
 
 }  // namespace gtktest

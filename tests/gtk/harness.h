@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/application.h"
+#include "platform/ui/color.h"
+
+typedef struct _GdkTexture GdkTexture;
 
 namespace gtktest {
 
@@ -22,6 +26,15 @@ void Settle(int milliseconds = 200);
 
 // Runs a command line synchronously; returns its standard output, empty on failure.
 std::string Command(const std::string& commandLine);
+
+// A texture's pixels (Cairo-style premultiplied B, G, R, A bytes on little-endian), read by
+// colour; empty (width 0) for a null texture. Takes the texture and releases it.
+struct Pixels {
+  explicit Pixels(GdkTexture* texture);
+  ui::Color At(int x, int y) const;
+  int width = 0, height = 0;
+  std::vector<unsigned char> bytes;
+};
 
 // A fresh temporary folder, removed by the caller's TearDown (or left for inspection).
 std::string TemporaryFolder();

@@ -38,7 +38,9 @@ class FakePlatform : public appstate::Platform {
     choices.push_back(choice);
     done(chosenFile);
   }
+  void ShowError(const std::string& message) override { errors.push_back(message); }
 
+  std::vector<std::string> errors;
   std::map<std::string, appstate::WindowSpec> open;
   std::vector<std::string> closed;
   std::vector<std::string> webWindows;
@@ -120,8 +122,19 @@ TEST_F(PagesTest, TokensNarrowTheGridAndCardsShowTheirProjects) {
   EXPECT_TRUE(host->Find("总部 ERP"));
   EXPECT_FALSE(host->Find("Fleet"));
   // A token found only in a URL matches nothing.
+  EXPECT_FALSE(host->Find("没有匹配的项目"));
   ASSERT_TRUE(host->Type("搜索关键词", "example.com,"));
   EXPECT_FALSE(host->Find("总部 ERP"));
+  EXPECT_TRUE(host->Find("没有匹配的项目"));
+}
+
+TEST_F(PagesTest, ACardWithoutANameOrAKnownIconStaysReadable) {
+  store.Projects = {{1, "", "自定义", "", "", "https://x.example"}};
+  auto host = Host(pages::ProjectList, "工程列表");
+  EXPECT_TRUE(host->Find("（未命名）"));
+  // The search icon and the neutral picture in the card's place for one.
+  EXPECT_EQ(host->Count(ui::ElementKind::Svg), 2);
+  EXPECT_FALSE(host->Find("没有匹配的项目"));  // an empty search is not a failed one
 }
 
 TEST_F(PagesTest, AGridTallerThanThePageScrollsInsteadOfSqueezingTheHeader) {
@@ -150,6 +163,15 @@ TEST_F(PagesTest, CardClicksOpenTheProjectAsTheSettingsSay) {
   EXPECT_EQ(store.Layout.Tabs[0].ID, "Fleet-3");
   EXPECT_EQ(store.Layout.Tabs[0].Title, "Fleet");
   EXPECT_FALSE(std::filesystem::exists(folder + "/config.json"));  // opening writes nothing
+
+  // Without a system opener the user is told in the window, not only in the log.
+  store.Settings.WebTabOrWindow = "System";
+  std::string path = g_getenv("PATH");
+  g_setenv("PATH", folder.c_str(), true);
+  ASSERT_TRUE(host->Click("Fleet"));
+  g_setenv("PATH", path.c_str(), true);
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_TRUE(platform.errors[0].starts_with("无法打开系统浏览器：")) << platform.errors[0];
 
   // The card's own buttons never open the project.
   ASSERT_TRUE(host->Click("编辑"));

@@ -67,6 +67,11 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
                    const std::string& message) override {
     messages.push_back(title + "|" + message);
   }
+  int AskBeforeStart(const shell::Question& question) override {
+    questions.push_back(question);
+    return answer;
+  }
+  void RunOnUI(std::function<void()> fn) override { fn(); }
   void Quit() override { ++quits; }
   void Relaunch() override { ++relaunches; }
   std::string Version() const override { return "0.1.5"; }
@@ -102,6 +107,8 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   std::optional<std::string> chosenFile;  // what the file chooser answers
   std::function<void()> shortcut;
   int quits = 0;
+  std::vector<shell::Question> questions;  // asked before start
+  int answer = 0;                          // what AskBeforeStart answers
   int relaunches = 0;
   bool shortcutFails = false;
   bool webViewFails = false;

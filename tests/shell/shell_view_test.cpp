@@ -48,6 +48,19 @@ TEST_F(ShellTest, StartRemovesTheTemporariesOfKilledSaves) {
   EXPECT_FALSE(std::filesystem::exists(folder / "LumenoTools" / "updater.json.tmp"));
 }
 
+TEST_F(ShellTest, WithoutTabsTheWelcomePanelOffersTheFirstPages) {
+  Start();
+  EXPECT_TRUE(host->Find("选择左侧的功能开始"));
+  // The sidebar's item (its box and its text) first, then the panel's button.
+  auto settings = host->FindAll("设置");
+  ASSERT_EQ(settings.size(), 3u) << host->Dump();
+  host->Click(settings.back().rect.Centre());
+  ASSERT_EQ(shell->store.Layout.Tabs.size(), 1u);
+  EXPECT_EQ(shell->store.Layout.Tabs[0].ID, "settings");
+  EXPECT_NE(ConfigText().find(R"("TabIDs":["settings"])"), std::string::npos);
+  EXPECT_FALSE(host->Find("选择左侧的功能开始"));
+}
+
 TEST_F(ShellTest, SidebarItemsOpenTabsAndWriteTheConfiguration) {
   Start();
   ASSERT_TRUE(host->Click("工程列表"));
@@ -118,7 +131,7 @@ TEST_F(ShellTest, SidebarAndTabsWorkByKeyboard) {
 TEST_F(ShellTest, GroupsCollapseWithoutSaving) {
   Start();
   ASSERT_TRUE(host->Click("折叠/展开 项目管理"));
-  EXPECT_FALSE(host->Find("工程列表"));
+  EXPECT_EQ(host->FindAll("工程列表").size(), 1u);  // the welcome panel's button only
   EXPECT_TRUE(host->Find("设置"));
   EXPECT_TRUE(shell->store.groupCollapsed.at("项目管理"));
   ASSERT_TRUE(host->Click("折叠/展开 项目管理"));

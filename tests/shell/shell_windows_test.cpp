@@ -1,4 +1,6 @@
 // Child windows, web windows, F12 and the failure rules of the shell.
+#include <regex>
+
 #include "core/log.h"
 #include "platform/ui/elements.h"
 #include "shell_fixture.h"
@@ -142,6 +144,10 @@ TEST_F(ShellTest, StartUpFailuresAreReported) {
   Start();
   std::string logged = testing::internal::GetCapturedStderr();
   EXPECT_NE(logged.find("注册 DevTools 快捷键失败: BadAccess"), std::string::npos);
+  // The user sees it in the main window too, until it is dismissed.
+  EXPECT_TRUE(host->Find("F12 快捷键不可用，无法用它打开开发者工具：BadAccess"));
+  ASSERT_TRUE(host->Click("知道了"));
+  EXPECT_FALSE(host->Find("知道了"));
 }
 
 using ShellDeathTest = ShellTest;
@@ -161,16 +167,49 @@ TEST_F(ShellDeathTest, AMenuIdInTwoGroupsEndsStartUpBeforeAnyWindow) {
       testing::ExitedWithCode(1), "菜单 id 重复: projectList");
 }
 
-TEST_F(ShellDeathTest, ADamagedConfigurationEndsStartUp) {
-  EXPECT_EXIT(Start(R"({"Active":"1"})"), testing::ExitedWithCode(1), "加载设置失败: ");
+TEST_F(ShellDeathTest, ADamagedConfigurationIsExplainedAndLeftAsItWas) {
+  const std::string damaged = R"({"Active":"1"})";
+  desktop.answer = 0;  // "退出", also what Escape and closing the dialog answer
+  EXPECT_EXIT(
+      {
+        Start(damaged);
+        // Only reached when the dialog was not asked or its answer ignored.
+        std::exit(desktop.questions.empty() ? 2 : 0);
+      },
+      testing::ExitedWithCode(1), "加载设置失败: ");
+  EXPECT_EQ(ConfigText(), damaged);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "LumenoTools"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
-TEST_F(ShellDeathTest, AFailedSaveAfterASidebarClickEndsTheProgram) {
-  Start();
-  // A file where the configuration folder should be makes every save fail.
-  std::filesystem::remove_all(folder / "LumenoTools");
-  std::ofstream(folder / "LumenoTools") << "not a folder";
-  EXPECT_EXIT(host->Click("工程列表"), testing::ExitedWithCode(1), "保存设置失败:");
+TEST_F(ShellTest, ADamagedConfigurationCanBeSetAsideToStartOnTheDefaults) {
+  const std::string damaged = "\xEF\xBB\xBF{\"TabIDs\":[\"settings\"],";  // cut off after a mark
+  desktop.answer = 1;
+  testing::internal::CaptureStderr();
+  Start(damaged);
+  std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("加载设置失败: "), std::string::npos);
+
+  ASSERT_EQ(desktop.questions.size(), 1u);
+  const shell::Question& asked = desktop.questions[0];
+  EXPECT_EQ(asked.title, "设置文件已损坏");
+  EXPECT_EQ(asked.buttons, (std::vector<std::string>{"退出", "备份并使用默认设置"}));
+  EXPECT_EQ(asked.defaultButton, 0);
+  EXPECT_EQ(asked.cancelButton, 0);
+  EXPECT_TRUE(asked.message.starts_with(configPath + "\n\n")) << asked.message;
+
+  // The file was renamed, not rewritten; the program runs on the defaults.
+  EXPECT_FALSE(std::filesystem::exists(configPath));
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "LumenoTools")) aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                               std::regex(R"(config\.json\.damaged-\d{8}-\d{6})")));
+  std::ifstream kept(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+  EXPECT_TRUE(shell->store.Layout.Tabs.empty());
+  EXPECT_EQ(desktop.windows.size(), 1u);
 }
 
 }  // namespace

@@ -110,13 +110,13 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
                          .changed) {
                    settings.Theme = schemeFromChoice(state->ThemeChoice);
                    app.Plat->SetColorScheme(settings.Theme);
-                   (void)app.Store->Save();  // not shown: the next save writes it
+                   (void)app.Store->Save();  // a failure shows the shell's banner
                  }
                  ui::Text(cx, "强调色:", {.margin = {0, 8, 0, 30}});
                  if (ui::Select(cx, state->AccentChoice, accentLabels(), {.width = 120, .label = "强调色"})
                          .changed) {
                    settings.Accent = accentFromLabel(state->AccentChoice);
-                   (void)app.Store->Save();  // not shown: the next save writes it
+                   (void)app.Store->Save();  // a failure shows the shell's banner
                    cx.RequestFrame();
                  }
                });
@@ -146,8 +146,9 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
                      current.Theme = schemeFromChoice(state->ThemeChoice);
                      current.Accent = accentFromLabel(state->AccentChoice);
                      app.Plat->SetColorScheme(current.Theme);
-                     (void)app.Store->Save();  // not shown: the relaunched program reads what is there
-                     app.Plat->Relaunch();
+                     // A relaunch after a failed save would lose the changes: the program stays,
+                     // and the shell's banner tells why.
+                     if (app.Store->Save()) app.Plat->Relaunch();
                    });
                  }
                });

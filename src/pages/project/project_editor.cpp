@@ -100,7 +100,7 @@ void ProjectEditorView(ui::Context& cx, const appstate::App& app,
                        if (match != projects.end()) *match = edited;
                      }
                      app.Store->projectSearch.ProjectsChanged();
-                     // A failed write keeps the change in memory; the next save writes it.
+                     // A failed write keeps the change in memory and shows the shell's banner.
                      (void)app.Store->Save();
                      app.Plat->CloseWindow(kEditorWindow);
                    });
@@ -130,7 +130,7 @@ void DeleteDialog(ui::Context& cx, const appstate::App& app, appstate::NativeSta
   auto match = std::find_if(projects.begin(), projects.end(), [&](const auto& p) { return p.ID == id; });
   if (match != projects.end()) projects.erase(match);
   app.Store->projectSearch.ProjectsChanged();
-  // Not shown to the user: the deletion stays in memory and reaches the file with the next save.
+  // A failed write keeps the deletion in memory and shows the shell's banner.
   (void)app.Store->Save();
   cx.RequestFrame();
 }

@@ -30,8 +30,11 @@ void openProject(const appstate::App& app, const appstate::ProjectEditState& pro
     app.Plat->OpenWebWindow(WebKey(project), project.Name, project.URL);
   } else if (mode == "Tab") {
     app.Store->OpenWebTab(WebKey(project), project.Name, project.URL, app.Win);
-  } else if (auto opened = OpenWithSystem(project.URL); !opened) {
+  } else if (auto opened = OpenWithSystem(project.URL, "xdg-open",
+                                          [plat = app.Plat](const std::string& why) { plat->ShowError(why); });
+             !opened) {
     lumeno::log::Printf("打开浏览器失败: {}", opened.error().message);
+    app.Plat->ShowError("无法打开系统浏览器：" + opened.error().message);
   }
 }
 
@@ -64,10 +67,18 @@ void card(ui::Context& cx, const appstate::App& app,
   ui::Response clicked = ui::Pressable(cx, cardStyle, [&] {
     ui::Column(cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Center},
                [&] {
-                 if (auto picture = app.Icons->GetSvg(project.Icon)) {
+                 // An icon typed outside the choices shows the neutral picture, so every card
+                 // keeps its shape; a nameless project says so instead of showing a blank.
+                 auto picture = app.Icons->GetSvg(project.Icon);
+                 if (!picture) picture = app.Icons->GetSvg("Other");
+                 if (picture) {
                    ui::Svg(cx, picture, {.width = ui::Px(110), .height = ui::Grow(), .radius = 12});
                  }
-                 ui::Text(cx, project.Name, {.wrap = ui::TextWrap::Ellipsis, .maxWidth = 149});
+                 if (project.Name.empty()) {
+                   ui::Text(cx, "（未命名）", {.color = theme.mutedText, .maxWidth = 149});
+                 } else {
+                   ui::Text(cx, project.Name, {.wrap = ui::TextWrap::Ellipsis, .maxWidth = 149});
+                 }
                  if (managed) {
                    companyBadge(cx);
                    return;
@@ -166,6 +177,12 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                            cx.Defer([app, state] { StartAdding(app, state); });
                          }
                        });
+               if (shown.empty() && !state->ProjectQuery.QueryTokens.empty()) {
+                 ui::Column(cx, {.padding = 40, .width = ui::Fill(), .height = ui::Grow(),
+                                 .align = ui::Align::Center},
+                            [&] { ui::Text(cx, "没有匹配的项目", {.color = theme.mutedText}); });
+                 return;
+               }
                ui::GridView(cx, state->ProjectGridState,
                             {.count = static_cast<int>(listed.managed.size() + shown.size()),
                              .minCellWidth = 160,

@@ -9,8 +9,10 @@
 #include <climits>
 
 #include "core/log.h"
+#include "platform/gtk/desktop_font.h"
 #include "platform/gtk/global_shortcuts.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/gtk/log_writer.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/window_state.h"
 
@@ -40,9 +42,14 @@ AdwColorScheme schemeFor(std::string_view name) {
 }  // namespace
 
 Application::Application() {
+  RouteGLibLogs();
   uithread::Adopt();
   uithread::Resume();
   executable_ = executablePath();
+  // The X11 window class and the Wayland app id name the desktop entry, so the desktop shows
+  // our icon and groups our windows under it.
+  g_set_prgname(LUMENO_APP_ID);
+  g_set_application_name(LUMENO_APP_NAME);
   application_ = adw_application_new(LUMENO_APP_ID, G_APPLICATION_NON_UNIQUE);
   g_signal_connect_swapped(application_, "startup",
                            G_CALLBACK(+[](Application* self) { self->onStartup(); }), this);
@@ -57,7 +64,9 @@ Application::~Application() {
   windows_.clear();
   shortcuts_.reset();
   if (darkHandler_) g_signal_handler_disconnect(adw_style_manager_get_default(), darkHandler_);
+  if (fontHandler_) g_signal_handler_disconnect(gtk_settings_get_default(), fontHandler_);
   g_object_unref(application_);
+  if (lockDescriptor_ >= 0) ::close(lockDescriptor_);
   if (current == this) current = nullptr;
 }
 
@@ -77,6 +86,7 @@ lumeno::Result<void> Application::Run() {
   current = nullptr;
 
   if (relaunch_) {
+    releaseInstance();
     char* arguments[] = {executable_.data(), nullptr};
     g_autoptr(GError) error = nullptr;
     if (!g_spawn_async(nullptr, arguments, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
@@ -88,17 +98,33 @@ lumeno::Result<void> Application::Run() {
 
 void Application::onStartup() {
   started_ = true;
+  gtk_window_set_default_icon_name(LUMENO_APP_ID);
+  GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+  g_signal_connect_swapped(quit, "activate", G_CALLBACK(+[](Application* self) {
+                             if (self->quitRequest_) {
+                               self->quitRequest_();
+                             } else {
+                               self->Quit();
+                             }
+                           }),
+                           this);
+  g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(quit));
+  g_object_unref(quit);
   shortcuts_ = std::make_unique<GlobalShortcuts>(gdk_display_get_default());
   applyColorScheme();
+  fontHandler_ = FollowDesktopFont(+[](void* self) { static_cast<Application*>(self)->RedrawAll(); }, this);
   darkHandler_ = g_signal_connect_swapped(
       adw_style_manager_get_default(), "notify::dark",
       G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
 }
 
 void Application::onActivate() {
-  if (!ready_) return;
-  // Run once: a second activation (there is none for a non-unique application, but GLib may
-  // send one) must not build a second main window.
+  if (!ready_) {
+    // Another start of the program: its main window, the oldest one still open, comes forward.
+    if (!windows_.empty()) windows_.front()->Raise();
+    return;
+  }
+  // Run once: a second activation must not build a second main window.
   std::function<void()> ready = std::move(ready_);
   ready_ = nullptr;
   ready();

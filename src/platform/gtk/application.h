@@ -17,12 +17,18 @@ namespace gtkp {
 
 class Window;
 class GlobalShortcuts;
+
+enum class Instance {
+  First,      // this process runs the application
+  Forwarded,  // another process on the session bus does and was asked to come forward
+  Locked,     // another process holds the lock file: this one must not write the configuration
+};
 class WindowStateFile;
 
 class Application {
  public:
-  // Creates the (non-unique: several instances may run at once) application and makes the
-  // calling thread the UI thread. One Application runs at a time.
+  // Creates the application (non-unique until Register: several may run at once, as tests
+  // need) and makes the calling thread the UI thread. One Application runs at a time.
   Application();
   ~Application();
   Application(const Application&) = delete;
@@ -35,7 +41,23 @@ class Application {
   std::string_view Name() const;
   std::string_view Version() const;
 
+  // Registers the application before Run, which starts GTK. The first process on the session
+  // bus owns the application id; a later one asks it to bring its main window to the front and
+  // gets Forwarded. Then the lock file `lockPath` (created when missing) is taken without
+  // waiting: held by another process (no session bus, or another session) the answer is
+  // Locked. Both are given up before a relaunch starts the next process.
+  lumeno::Result<Instance> Register(const std::string& lockPath);
+  // A message dialog before the loop runs, with no window behind it: waits for the answer and
+  // returns the chosen button's index; Escape or closing the dialog answers `cancelButton`.
+  int AskBeforeRun(const std::string& title, const std::string& text,
+                   const std::vector<std::string>& buttons, int defaultButton, int cancelButton);
+
+  // What the application's "quit" action does (the desktop's quit command, or another process
+  // over the session bus); without a callback it quits.
+  void OnQuitRequest(std::function<void()> callback) { quitRequest_ = std::move(callback); }
+
   // Run once on the UI thread when the application has started (before any window exists).
+  // Every later activation (another start of the program) brings the main window to the front.
   void OnReady(std::function<void()> callback);
   // Runs the main loop on the calling thread until Quit or until the last window has closed.
   // After a Relaunch request the program is started again once the loop has ended.
@@ -80,18 +102,23 @@ class Application {
   void onStartup();
   void onActivate();
   void applyColorScheme();
+  void releaseInstance();
 
   AdwApplication* application_ = nullptr;
   std::function<void()> ready_;
+  std::function<void()> quitRequest_;
   std::string colorScheme_;
   bool started_ = false;
   bool relaunch_ = false;
+  bool unique_ = false;
+  int lockDescriptor_ = -1;
   std::string executable_;
   std::vector<std::shared_ptr<Window>> windows_;
   std::unique_ptr<GlobalShortcuts> shortcuts_;
   std::unique_ptr<WindowStateFile> windowStates_;
   bool windowStatesLoaded_ = false;
   unsigned long darkHandler_ = 0;
+  unsigned long fontHandler_ = 0;
 };
 
 }  // namespace gtkp

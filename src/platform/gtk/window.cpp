@@ -154,6 +154,18 @@ void Window::Present() {
   if (!destroyed_) gtk_window_present(window_);
 }
 
+void Window::Raise() {
+  if (destroyed_) return;
+  GdkSurface* surface = surfaceOf(window_);
+  // A request without a user's input behind it (another start of the program) would be refused
+  // the focus by X11 window managers; stamped with the server's time now it is granted.
+  if (isX11(surface)) {
+    gtk_window_present_with_time(window_, gdk_x11_get_server_time(surface));
+    return;
+  }
+  gtk_window_present(window_);
+}
+
 void Window::onMap(GtkWidget* widget, gpointer data) {
   auto* self = static_cast<Window*>(data);
   gtk_widget_add_tick_callback(widget, onFirstTick, self, nullptr);

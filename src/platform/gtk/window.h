@@ -50,6 +50,8 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
 
   // Shows the window (for windows created with visible = false).
   void Present();
+  // Brings the window forward for a request from outside (another start of the program).
+  void Raise();
   bool IsMinimised() const;
   // Moves the window's top-left corner to screen coordinates (X11; Wayland lets no client
   // place its windows, there it does nothing).

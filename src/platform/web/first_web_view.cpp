@@ -18,7 +18,8 @@ Stage stage = Stage::NotStarted;
 void onCleared(GObject* source, GAsyncResult* result, gpointer) {
   g_autoptr(GError) error = nullptr;
   if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
-    lumeno::log::Printf("清理缓存失败: {}", error != nullptr ? error->message : "unknown failure");
+    std::string message = error != nullptr ? error->message : "unknown failure";
+    lumeno::log::LineAndNotice("清理缓存失败: " + message, "清理网页缓存失败：" + message);
   }
   stage = Stage::Done;
 }

@@ -6,8 +6,8 @@
 namespace web {
 
 // The first call of a run clears every kind of browsing data of the default network session and
-// waits for it (a failure is logged as "清理缓存失败: …" and the run goes on); later calls return
-// at once. From any thread; the work runs on the UI thread.
+// waits for it (a failure is logged as "清理缓存失败: …", shown as a notice, and the run goes
+// on); later calls return at once. From any thread; the work runs on the UI thread.
 void BeforeFirstWebView();
 
 }  // namespace web

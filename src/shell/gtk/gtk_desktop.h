@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/application.h"
 #include "platform/gtk/window.h"
 #include "platform/web/page_view.h"
@@ -40,6 +41,11 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   void OnPageTitle(const WebWindow& window, std::function<bool(const std::string&)> listener) override;
   void ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
                    const std::string& message) override;
+  int AskBeforeStart(const Question& question) override {
+    return application_.AskBeforeRun(question.title, question.message, question.buttons,
+                                     question.defaultButton, question.cancelButton);
+  }
+  void RunOnUI(std::function<void()> fn) override { uithread::Post(std::move(fn)); }
   void Quit() override { application_.Quit(); }
   void Relaunch() override { application_.Relaunch(); }
   std::string Version() const override { return std::string(application_.Version()); }

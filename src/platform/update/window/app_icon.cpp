@@ -15,6 +15,18 @@ namespace {
 constexpr gsize kMaxIconBytes = 4 * 1024 * 1024;
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
+// The PNG at `path` as a data: address, or empty.
+std::string pngDataUri(const std::string& path) {
+  auto contents = lumeno::ReadWholeFile(path);
+  std::string uri;
+  if (contents && contents->size() <= kMaxIconBytes && contents->starts_with(kPngSignature)) {
+    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents->data()), contents->size());
+    uri = std::string("data:image/png;base64,") + encoded;
+    g_free(encoded);
+  }
+  return uri;
+}
+
 }  // namespace
 
 std::string ExecutableDirectory() {
@@ -29,12 +41,9 @@ std::string ExecutableDirectory() {
 
 std::string IconDataUri(const std::string& directory) {
   if (directory.empty()) return {};
-  auto contents = lumeno::ReadWholeFile(directory + "/icon.png");
-  std::string uri;
-  if (contents && contents->size() <= kMaxIconBytes && contents->starts_with(kPngSignature)) {
-    gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(contents->data()), contents->size());
-    uri = std::string("data:image/png;base64,") + encoded;
-    g_free(encoded);
+  std::string uri = pngDataUri(directory + "/icon.png");
+  if (uri.empty()) {
+    uri = pngDataUri(directory + "/../share/icons/hicolor/256x256/apps/" LUMENO_APP_ID ".png");
   }
   return uri;
 }
