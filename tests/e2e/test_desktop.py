@@ -97,6 +97,29 @@ class SavingTest(unittest.TestCase):
         wait_for(lambda: program.read_config_text() != before, what="saved after retry")
         self.assertEqual(program.read_config()["Projects"], [kept])
 
+    def test_a_linked_configuration_stays_a_link_with_its_permissions(self):
+        program = self.program
+        kept = project(9, "新系统", "https://wms.example")
+        target = program.home / "shared" / "tools.json"
+        target.parent.mkdir()
+        target.write_text(config_text([project(4, "旧系统", "https://erp.example"), kept]),
+                          encoding="utf-8")
+        target.chmod(0o600)
+        program.config_path.parent.mkdir(parents=True, exist_ok=True)
+        program.config_path.symlink_to(target)
+        program.start()
+        window = program.window()
+
+        window.click(*FIRST_CARD_DELETE)
+        dialog = wait_for(lambda: [w for w in program.window_ids("删除项目")], what="dialog")[0]
+        press(dialog, "Return")
+        wait_for(lambda: '"旧系统"' not in target.read_text(encoding="utf-8"), what="saved")
+        self.assertTrue(program.config_path.is_symlink())
+        self.assertEqual(os.readlink(program.config_path), str(target))
+        self.assertEqual(target.stat().st_mode & 0o777, 0o600)
+        self.assertEqual(program.read_config()["Projects"], [kept])
+
+
 
 if __name__ == "__main__":
     unittest.main()
