@@ -33,6 +33,9 @@ def without_dac_override(program):
 
 class OneInstanceTest(unittest.TestCase):
     def setUp(self):
+        # A tooltip is a window of the program with the main window's name: the pointer is kept
+        # off the window so that windows are counted, not tooltips.
+        run("xdotool", "mousemove", "0", "0")
         self.first = Program()
         self.addCleanup(self.first.cleanup)
 
@@ -44,6 +47,7 @@ class OneInstanceTest(unittest.TestCase):
 
         second = Program(home=first.home)
         second.stderr_path = first.home / "second.log"
+        self.addCleanup(second.cleanup)
         second.start()
         self.assertEqual(second.wait_exit(), 0)
         wait_for(lambda: active_window() == window.id, what="running window in front")
@@ -60,6 +64,7 @@ class OneInstanceTest(unittest.TestCase):
 
         second = Program(home=first.home, env=no_bus)
         second.stderr_path = first.home / "second.log"
+        self.addCleanup(second.cleanup)
         second.start()
         dialog = wait_for(lambda: second.window_ids("Lumeno 工具箱 已在运行"), what="dialog")[0]
         press(dialog, "Return")
