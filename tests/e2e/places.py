@@ -34,6 +34,7 @@ EDITOR_SIZE = (480, 360)
 EDITOR_NAME = (280, 68)
 EDITOR_GROUP = (280, 158)
 EDITOR_URL = (280, 248)
+EDITOR_FIELD_BORDER_X = 108  # the fields' left border: the focus colour while one has the keyboard
 EDITOR_SAVE = (431, 322)
 
 # The page bridge's input window "数据处理" (460 × 300).

@@ -10,7 +10,8 @@ import time
 import unittest
 
 from harness import Program, Window, run, wait_for, window_ids
-from places import (ADD_BUTTON, EDITOR_GROUP, EDITOR_NAME, EDITOR_SAVE, EDITOR_SIZE, EDITOR_URL, EMPTY_SPOT,
+from places import (ADD_BUTTON, EDITOR_FIELD_BORDER_X, EDITOR_GROUP, EDITOR_NAME, EDITOR_SAVE,
+                    EDITOR_SIZE, EDITOR_URL, EMPTY_SPOT,
                     FIRST_CARD, FIRST_CARD_DELETE, SEARCH_INPUT, SETTINGS_ITEM, SETTINGS_SAVE,
                     SIDEBAR_SPOT, THEME_DARK_CHOICE, THEME_SELECT)
 from loopback import LoopbackServer
@@ -70,12 +71,9 @@ class ProjectsTest(unittest.TestCase):
         window.click(*ADD_BUTTON)
         editor = program.window("新增", content=EDITOR_SIZE)
         editor.wait_accent(*EDITOR_SAVE)
-        editor.click(*EDITOR_NAME)
-        editor.type("仓储系统")
-        editor.click(*EDITOR_GROUP)
-        editor.type("WMS")
-        editor.click(*EDITOR_URL)
-        editor.type(self.server.url("/wms.html"))
+        fill_field(editor, EDITOR_NAME, "仓储系统")
+        fill_field(editor, EDITOR_GROUP, "WMS")
+        fill_field(editor, EDITOR_URL, self.server.url("/wms.html"))
         editor.click(*EDITOR_SAVE)
         wait_for(lambda: not editor.exists() or program.window_ids("新增") == [],
                  what="editor closed")
@@ -204,6 +202,18 @@ class ProjectsTest(unittest.TestCase):
         self.assertNotEqual(new_pid, old_pid)
         wait_for(lambda: luminance(new_window.pixel(*SIDEBAR_SPOT)) < 80,
                  what="dark sidebar after relaunch")
+
+
+def fill_field(editor, spot, text):
+    """Clicks an editor field and types once the field shows it has the keyboard, as a person
+    looks before typing."""
+    editor.click(*spot)
+    def focused():
+        red, green, blue = (int(editor.pixel(EDITOR_FIELD_BORDER_X, spot[1])[i:i + 2], 16)
+                            for i in (1, 3, 5))
+        return blue > red + 80
+    wait_for(focused, what=f"the field at {spot} taking the keyboard")
+    editor.type(text)
 
 
 def window_ids_of(program):
