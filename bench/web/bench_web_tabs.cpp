@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -102,11 +103,17 @@ double settledPss(double seconds) {
   return benchsupport::TreePss(getpid());
 }
 
-int webProcesses() {
-  int count = 0;
-  for (pid_t child : benchsupport::Descendants(getpid())) count += benchsupport::ProcessName(child).rfind("WebKitWebProces", 0) == 0;
-  return count;
+std::vector<pid_t> webProcessIds() {
+  std::vector<pid_t> found;
+  for (pid_t child : benchsupport::Descendants(getpid())) {
+    if (benchsupport::ProcessName(child).rfind("WebKitWebProces", 0) == 0) found.push_back(child);
+  }
+  return found;
 }
+
+int webProcesses() { return static_cast<int>(webProcessIds().size()); }
+
+double pss(pid_t pid) { return benchsupport::ProcMebibytes(pid, "smaps_rollup", "Pss"); }
 
 }  // namespace
 
@@ -143,10 +150,18 @@ int main() {
   constexpr double kSettleSeconds = 3;
   open();
   double one = settledPss(kSettleSeconds);
+  // Everything but the shown tab's own web process, which a sleeping tab does not change.
+  std::vector<pid_t> firstProcess = webProcessIds();
+  double oneAround = one - (firstProcess.size() == 1 ? pss(firstProcess.front()) : 0);
   while (tabs.size() < 10) open();
   double ten = settledPss(kSettleSeconds);
+  std::vector<pid_t> before = webProcessIds();
   open();
   double eleven = settledPss(kSettleSeconds);
+  pid_t shownProcess = 0;
+  for (pid_t process : webProcessIds()) {
+    if (std::find(before.begin(), before.end(), process) == before.end()) shownProcess = process;
+  }
 
   // Every tab but the shown one goes to sleep.
   for (std::size_t index = 0; index + 1 < tabs.size(); ++index) {
@@ -157,13 +172,16 @@ int main() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (webProcesses() > 1 && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE), g_usleep(20000);
   double asleep = settledPss(kSettleSeconds);
+  double asleepAround = asleep - (shownProcess != 0 ? pss(shownProcess) : 0);
   int sleeping = static_cast<int>(tabs.size()) - 1;
 
   std::printf("one tab %.1f MiB, ten %.1f MiB, eleven %.1f MiB, one shown + %d asleep %.1f MiB (%d web processes)\n",
               one, ten, eleven, sleeping, asleep, webProcesses());
   std::printf("BENCH web_tabs_10_pss_mib %.1f MiB\n", ten);
   std::printf("BENCH web_tab_extra_pss_mib %.1f MiB\n", eleven - ten);
-  std::printf("BENCH hibernated_tab_pss_mib %.2f MiB\n", (asleep - one) / sleeping);
+  // What the sleeping tabs leave behind: in the program, the network process and any web process
+  // still alive, beside the shown tab's own process.
+  std::printf("BENCH hibernated_tab_pss_mib %.2f MiB\n", (asleepAround - oneAround) / sleeping);
   tabs.back().view->Destroy();
   gtk_window_destroy(GTK_WINDOW(window));
   return 0;

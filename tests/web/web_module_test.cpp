@@ -9,13 +9,35 @@
 #include <thread>
 
 #include "bridge/services.h"
+#include "loopback_server.h"
 #include "platform/glib/ui_thread.h"
 #include "support/fake_window.h"
+#include "support/process_memory.h"
 
 namespace web {
 namespace {
 
 using ::testing::HasSubstr;
+
+// Spins the UI loop until `done` holds or a generous limit passes; returns whether it held.
+template <class Predicate>
+bool spinUntil(Predicate done) {
+  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+int webProcesses() {
+  int count = 0;
+  for (pid_t child : benchsupport::Descendants(getpid())) {
+    count += benchsupport::ProcessName(child).rfind("WebKitWebProces", 0) == 0;
+  }
+  return count;
+}
 
 class WebModule : public ::testing::Test {
  protected:
@@ -55,11 +77,7 @@ TEST_F(WebModule, TheBuildsModuleMakesViewsThatLoadPagesAndTheUpdateWindow) {
   GtkWidget* gtkWindow = gtk_window_new();
   gtk_window_set_child(GTK_WINDOW(gtkWindow), (*view)->Widget());
   gtk_window_present(GTK_WINDOW(gtkWindow));
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (title.empty() && std::chrono::steady_clock::now() < limit) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  spinUntil([&] { return !title.empty(); });
   EXPECT_EQ(title, "模块");
 
   auto updateWindow = engine.MakeUpdateWindow([](const update::Answer&) {});
@@ -67,6 +85,29 @@ TEST_F(WebModule, TheBuildsModuleMakesViewsThatLoadPagesAndTheUpdateWindow) {
   updateWindow->Close();
   (*view)->Destroy();
   gtk_window_destroy(GTK_WINDOW(gtkWindow));
+}
+
+// A tab put to sleep gives its memory back: its web process ends with its view rather than
+// waiting for another page of the same site.
+TEST_F(WebModule, ADestroyedViewLeavesNoWebProcessBehind) {
+  testing::LoopbackServer server;
+  server.Serve("/page", {.body = "<!doctype html><title>页</title>"});
+  ModuleEngine engine(services, {.cpuOrGpu = "CPU", .compositing = false}, LUMENO_WEB_MODULE);
+  std::vector<std::shared_ptr<PageView>> views;
+  int titled = 0;
+  for (int tab = 0; tab < 2; ++tab) {
+    auto view = engine.CreatePageView(window, {.url = server.Origin() + "/page"});
+    ASSERT_TRUE(view) << view.error().message;
+    (*view)->OnPageTitle([&](const std::string&) {
+      ++titled;
+      return TitleChange::Cancel;
+    });
+    views.push_back(*view);
+  }
+  ASSERT_TRUE(spinUntil([&] { return titled == 2 && webProcesses() == 2; })) << webProcesses() << " web processes";
+  views.front()->Destroy();
+  EXPECT_TRUE(spinUntil([] { return webProcesses() == 1; })) << webProcesses() << " web processes";
+  views.back()->Destroy();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ namespace web {
 namespace {
 
 constexpr const char* kWorld = "lumeno";
+// Past this size a web process gives its caches back instead of growing (a tab stays open all day).
+constexpr guint kWebProcessMemoryLimitMebibytes = 1024;
 constexpr const char* kHandler = "lumeno";
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer core) {
@@ -72,10 +74,19 @@ void WebKitEngine::start() {
   if (software || !options_.compositing)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   settings_ = G_OBJECT(settings);
+  // The views share a web context of their own, made after the cache model is set: the model is
+  // global, and only a context made after it keeps no web process of a closed or sleeping tab
+  // alive for later (by default one per site, for half an hour, with all its memory). Leaner
+  // memory caches come with it.
+  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  g_autoptr(WebKitMemoryPressureSettings) pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMebibytes);
+  context_ = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
 }
 
 WebKitEngine::~WebKitEngine() {
   if (settings_ != nullptr) g_object_unref(settings_);
+  if (context_ != nullptr) g_object_unref(context_);
 }
 
 lumeno::Result<std::shared_ptr<ui::WebView>> WebKitEngine::CreateWebView(ui::Window& window,
@@ -106,8 +117,8 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     WebKitSettings* settings = WEBKIT_SETTINGS(settings_);
     if (options.developerTools) webkit_settings_set_enable_developer_extras(settings, TRUE);
     WebKitUserContentManager* manager = newContentManager();
-    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
-                                                manager, nullptr));
+    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,
+                                                "user-content-manager", manager, nullptr));
     core->view = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
     WatchFormEdits(manager, core->view, kWorld);
     g_object_unref(manager);

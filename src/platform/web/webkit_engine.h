@@ -40,6 +40,7 @@ class WebKitEngine : public Engine {
   std::shared_ptr<bridge::Workers> workers_;
   EngineOptions options_;
   GObject* settings_ = nullptr;  // WebKitSettings shared by every view, made by the first
+  GObject* context_ = nullptr;   // WebKitWebContext of every view, made by the first
 };
 
 }  // namespace web
