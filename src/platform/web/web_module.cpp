@@ -56,8 +56,11 @@ lumeno::Result<Entries> load(const std::string& path) {
 std::string ModuleBesideProgram() {
   std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return module::kFileName;
-  return (program.parent_path() / module::kFileName).string();
+  if (!error) {
+    std::filesystem::path beside = program.parent_path() / module::kFileName;
+    if (std::filesystem::exists(beside, error)) return beside.string();
+  }
+  return LUMENO_INSTALLED_WEB_MODULE;
 }
 
 ModuleEngine::ModuleEngine(const bridge::Services& services, EngineOptions options, std::string modulePath)

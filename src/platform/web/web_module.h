@@ -1,5 +1,6 @@
 // The program's side of the web engine: WebKit and the many libraries it links are not part of
-// the program's executable but of the web module (lumeno-web.so beside it), loaded the first
+// the program's executable but of the web module (lumeno-web.so beside it, or in the installed
+// library folder), loaded the first
 // time a web view is asked for. A start without web tabs maps, relocates and initialises none of
 // them. Loading failures (a missing or foreign module) become the error of the view asked for.
 #pragma once
@@ -13,7 +14,8 @@
 
 namespace web {
 
-// The module file beside the running program (the executable's real folder).
+// The module file beside the running program (the executable's real folder) when there is one
+// there, else the installed one.
 std::string ModuleBesideProgram();
 
 class ModuleEngine : public Engine {
