@@ -56,11 +56,12 @@ lumeno::Result<Entries> load(const std::string& path) {
 std::string ModuleBesideProgram() {
   std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    std::filesystem::path beside = program.parent_path() / module::kFileName;
-    if (std::filesystem::exists(beside, error)) return beside.string();
-  }
-  return LUMENO_INSTALLED_WEB_MODULE;
+  if (error) return module::kFileName;
+  std::filesystem::path beside = program.parent_path() / module::kFileName;
+  if (std::filesystem::exists(beside, error)) return beside.string();
+  // Relative to the program: an install moved as a whole (another prefix, a package unpacked
+  // into a folder) still finds its module.
+  return (program.parent_path() / LUMENO_INSTALLED_WEB_MODULE).lexically_normal().string();
 }
 
 ModuleEngine::ModuleEngine(const bridge::Services& services, EngineOptions options, std::string modulePath)

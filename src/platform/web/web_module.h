@@ -15,7 +15,7 @@
 namespace web {
 
 // The module file beside the running program (the executable's real folder) when there is one
-// there, else the installed one.
+// there, else the installed one (<bindir>/../<libdir>/lumeno-tools/, from the program's folder).
 std::string ModuleBesideProgram();
 
 class ModuleEngine : public Engine {
