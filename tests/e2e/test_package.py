@@ -25,6 +25,7 @@ INSTALLED = [
     f"share/icons/hicolor/256x256/apps/{APP_ID}.png",
     "share/doc/lumeno-tools/copyright",
     "share/doc/lumeno-tools/LICENSE",
+    "share/man/man1/lumeno-tools.1.gz",
 ]
 
 
