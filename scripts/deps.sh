@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11 at-spi2-core
   librsvg2-bin zstd python3 python3-xlib
+  # reading the accessibility tree in e2e tests
+  python3-pyatspi gir1.2-atspi-2.0
   # signing test catalogues (scripts/sign-catalogue.sh)
   openssl
   # fonts: Chinese text with a bold face

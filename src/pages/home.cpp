@@ -14,7 +14,7 @@ void Home(ui::Context& cx, const appstate::App& app, const std::string& title,
   ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(),
                   .height = ui::Fill()},
              [&] {
-               ui::Text(cx, title, {.size = 18});
+               ui::Text(cx, title, {.size = 18, .heading = true});
                if (auto renderer = app.Icons->GetIcon("home")) {
                  ui::Icon(cx, {.width = ui::Px(24), .height = ui::Px(24)}, renderer);
                }

@@ -35,7 +35,7 @@ void app::sidebar(ui::Context& cx) {
                        auto chevron = icons.GetSvg(collapsed ? "chevron-right" : "chevron-down");
                        if (!chevron) return;
                        if (ui::IconButton(cx, chevron, "折叠/展开 " + group.Title,
-                                          ui::IconButtonSize::Small)
+                                          ui::IconButtonSize::Small, {.state = {.expanded = !collapsed}})
                                .clicked) {
                          collapsed = !collapsed;
                          cx.RequestFrame();

@@ -251,7 +251,7 @@ TEST(Canvas, WheelScrollsTheAreaUnderThePointer) {
 
 // A stand-in web view: a native widget behind the web-view handle, as the web engine gives.
 struct FakeWebView : ui::WebView, gtkp::HostableWidget {
-  FakeWebView() : widget(gtk_label_new("网页")) { g_object_ref_sink(widget); }
+  explicit FakeWebView(GtkWidget* content = gtk_label_new("网页")) : widget(content) { g_object_ref_sink(widget); }
   ~FakeWebView() override { g_object_unref(widget); }
   GtkWidget* Widget() override { return widget; }
   bool HasPage() const override { return true; }
@@ -299,6 +299,55 @@ TEST(Canvas, HostedWebViewFollowsItsElementAndLeavesTheRestClickable) {
     showWeb = true;
     shown.window->RequestRedraw();
     EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(webView->widget); }));
+  });
+}
+
+// The keyboard goes round a window: Tab and Shift+Tab walk a drawn button (its stand-in takes the
+// focus), a hosted input and a web view, and a page tabbing past its end hands the focus back to
+// the toolkit's order; Space activates what the focus is on.
+TEST(Canvas, TabGoesRoundDrawnElementsHostedInputsAndWebViews) {
+  RunScenario([](gtkp::Application& application) {
+    // A page takes the keyboard focus as a whole.
+    auto webView = std::make_shared<FakeWebView>(gtk_drawing_area_new());
+    gtk_widget_set_focusable(webView->widget, true);
+    std::string text;
+    int clicks = 0;
+    Shown shown = show(application, [&](ui::Context& cx) {
+      ui::Column(cx, {.padding = 10, .gap = 10, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        if (ui::Button(cx, "按钮").clicked) ++clicks;
+        ui::TextInput(cx, text, {.label = "名称", .width = 200});
+        ui::WebViewElement(cx, webView, {.width = 200, .height = 80});
+      });
+    });
+    ASSERT_TRUE(shown.canvas);
+    auto input = std::find_if(shown.canvas->Elements().begin(), shown.canvas->Elements().end(),
+                              [](const ui::ElementRecord& r) { return r.label == "名称"; });
+    ASSERT_NE(input, shown.canvas->Elements().end());
+    GtkWidget* inputWidget = shown.canvas->HostedWidgetFor(input->id);
+    GtkRoot* root = gtk_widget_get_root(shown.canvas->DrawingArea());
+    auto focus = [&] { return gtk_root_get_focus(root); };
+    auto onButton = [&] { return gtkp::IsAccessibleProxy(focus()); };
+
+    clickAt(shown, 330, 250);  // an empty spot: the window is active, the drawing has the keys
+    ASSERT_TRUE(PumpUntil([&] { return focus() == shown.canvas->DrawingArea(); }));
+    Command("xdotool key Tab");
+    ASSERT_TRUE(PumpUntil(onButton));
+    Command("xdotool key space");
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    Command("xdotool key Tab");
+    EXPECT_TRUE(PumpUntil([&] { return focus() == inputWidget; }));
+    Command("xdotool key Tab");
+    EXPECT_TRUE(PumpUntil([&] { return focus() == webView->widget; }));
+    // The page tabs past its last element: GTK is asked to move the focus on from the view.
+    gtk_widget_child_focus(GTK_WIDGET(root), GTK_DIR_TAB_FORWARD);
+    EXPECT_TRUE(PumpUntil(onButton));
+    Command("xdotool key shift+Tab");
+    EXPECT_TRUE(PumpUntil([&] { return focus() == webView->widget; }));
+    gtk_widget_child_focus(GTK_WIDGET(root), GTK_DIR_TAB_BACKWARD);
+    EXPECT_TRUE(PumpUntil([&] { return focus() == inputWidget; }));
+    Command("xdotool key shift+Tab");
+    EXPECT_TRUE(PumpUntil(onButton));
+    EXPECT_EQ(clicks, 1);
   });
 }
 

@@ -437,11 +437,11 @@ TEST_F(PagesTest, TheListTheEditorAndDeletionWorkByKeyboardAlone) {
   EXPECT_EQ(focused(host), "搜索关键词");
   ASSERT_TRUE(tabTo(host, "新增"));
   host->PressKey(KeyCode::Tab);
-  EXPECT_EQ(focused(host), "财务与采购");  // a card is named by its description
+  EXPECT_EQ(focused(host), "总部 ERP");  // a card is named by its project, not its description
 
   // Right goes to the next card; its "编辑" opens the editor with the first field focused.
   host->PressKey(KeyCode::Right);
-  EXPECT_EQ(focused(host), "扫码入库");
+  EXPECT_EQ(focused(host), "仓库手持");
   host->PressKey(KeyCode::Tab);
   host->PressKey(KeyCode::Enter);
   ASSERT_TRUE(platform.open.contains("project-Edit"));
@@ -477,9 +477,9 @@ TEST_F(PagesTest, TheListTheEditorAndDeletionWorkByKeyboardAlone) {
   // Deleting: the last card's "删除", then the dialog's default answer.
   host->PressKey(KeyCode::Tab);
   for (int i = 0; i < 3; ++i) host->PressKey(KeyCode::Right);
-  EXPECT_EQ(focused(host), "新系统");  // without a description, a card is named by its name
+  EXPECT_EQ(focused(host), "新系统");
   host->PressKey(KeyCode::Left);
-  EXPECT_EQ(focused(host), "车辆调度");
+  EXPECT_EQ(focused(host), "Fleet");
   host->PressKey(KeyCode::Tab);
   host->PressKey(KeyCode::Tab);
   host->PressKey(KeyCode::Enter);

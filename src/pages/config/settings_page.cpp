@@ -103,7 +103,7 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
   ui::Column(cx, {.padding = 16, .gap = 12, .background = frameTheme.background,
                   .width = ui::Fill(), .height = ui::Fill()},
              [&] {
-               ui::Text(cx, title, {.size = 18});
+               ui::Text(cx, title, {.size = 18, .heading = true});
                ui::Row(cx, {.align = ui::Align::Center}, [&] {
                  ui::Text(cx, "主题:", {.margin = {0, 8, 0, 0}});
                  if (ui::Select(cx, state->ThemeChoice, schemeLabels(), {.width = 120, .label = "主题"})

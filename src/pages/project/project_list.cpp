@@ -62,7 +62,9 @@ void card(ui::Context& cx, const appstate::App& app,
                      .width = ui::Grow(),
                      .height = ui::Fill(),
                      .maxWidth = 165,
-                     .tooltip = project.Description};
+                     .tooltip = project.Description,
+                     .label = project.Name,
+                     .role = ui::Role::ListItem};
   };
   ui::Response clicked = ui::Pressable(cx, cardStyle, [&] {
     ui::Column(cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Center},
@@ -195,7 +197,8 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                              .headingHeight = 24,
                              .heading =
                                  [&](int section) {
-                                   ui::Text(cx, listed.titles[section], {.bold = true, .color = theme.mutedText});
+                                   ui::Text(cx, listed.titles[section],
+                                            {.bold = true, .color = theme.mutedText, .heading = true});
                                  }},
                             [&](int index) {
                               auto cell = static_cast<std::size_t>(index);

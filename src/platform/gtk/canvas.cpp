@@ -31,18 +31,21 @@ Canvas::Canvas(Window& window, ui::Surface::View view) : window_(window), surfac
   gtk_widget_set_has_tooltip(area_, true);
   layout_ = Ref<PangoLayout>::Adopt(pango_layout_new(TextContext()));
 
-  overlay_ = Ref<GtkWidget>::Retain(gtk_overlay_new());
+  overlay_ = Ref<GtkWidget>::Retain(NewCanvasOverlay(this));
   gtk_overlay_set_child(GTK_OVERLAY(overlay_.get()), area_);
 
   auto queue = [this](ui::InputEvent event) { Queue(std::move(event)); };
-  input_ = std::make_unique<CanvasInput>(area_, queue);
+  input_ = std::make_unique<CanvasInput>(area_, overlay_.get(), queue);
   hosted_ = std::make_unique<HostedWidgets>(GTK_OVERLAY(overlay_.get()), queue);
   dialogs_ = std::make_unique<MessageDialogs>(queue);
+  proxies_ = std::make_unique<AccessibleProxies>(GTK_OVERLAY(overlay_.get()), area_, queue);
   Connect<&Canvas::onQueryTooltip>(area_, "query-tooltip", this);
 }
 
 Canvas::~Canvas() {
   DetachCanvasArea(area_);
+  DetachCanvasOverlay(overlay_.get());
+  proxies_.reset();
   dialogs_.reset();
   hosted_.reset();
   input_.reset();
@@ -94,6 +97,8 @@ void Canvas::applyOutput() {
   const ui::FrameOutput& output = surface_.LastOutput();
   setCursor(output.cursor);
   hosted_->Update(output);
+  proxies_->Update(surface_.Elements());
+  followFocus(output.focus);
   dialogs_->Update(output.dialogs, window_.Native());
   applyWindowRequests();
   gtk_widget_trigger_tooltip_query(area_);
@@ -105,6 +110,36 @@ void Canvas::setCursor(ui::Cursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
   gtk_widget_set_cursor_from_name(area_, cursorName(cursor));
+}
+
+// --- Keyboard focus ------------------------------------------------------------------------------
+
+void Canvas::TabRequested(bool backwards) {
+  GtkRoot* root = gtk_widget_get_root(area_);
+  GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+  ui::Id from = hosted_->IdOf(focus);
+  if (from == 0 && focus != area_ && !IsAccessibleProxy(focus)) {
+    // The focus comes into the drawing from outside it (the window's first focus): the drawing
+    // takes it, and the toolkit's order starts with the next Tab.
+    gtk_widget_grab_focus(area_);
+    return;
+  }
+  Queue(ui::KeyPressed{ui::KeyCode::Tab, backwards, from});
+}
+
+// The toolkit's focus on a drawn element goes to that element's stand-in, so assistive technology
+// hears it. A hosted widget keeps the keyboard unless the toolkit moved the focus away from it.
+void Canvas::followFocus(const ui::FocusOutput& focus) {
+  ui::Id drawn = focus.drawn ? focus.id : 0;
+  bool changed = drawn != mirroredFocus_;
+  mirroredFocus_ = drawn;
+  if (drawn == 0 || !(focus.moved || changed)) return;
+  GtkRoot* root = gtk_widget_get_root(area_);
+  GtkWidget* current = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+  bool inDrawing = current == nullptr || current == area_ || IsAccessibleProxy(current);
+  if (!focus.moved && !inDrawing) return;
+  GtkWidget* proxy = proxies_->ProxyFor(drawn);
+  gtk_widget_grab_focus(proxy != nullptr ? proxy : area_);
 }
 
 // --- Window moves and the tooltip ----------------------------------------------------------------

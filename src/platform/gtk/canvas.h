@@ -1,7 +1,8 @@
 // The drawing surface of a window: builds the toolkit's frames on the frame clock and ties the
 // parts together — the area widget (canvas_area), input translation (canvas_input), painting
 // (paint_snapshot), hosted native widgets (hosted_widgets) and alert dialogs
-// (message_dialogs) — plus the window moves and the tooltip a frame asks for.
+// (message_dialogs), stand-ins for assistive technology (accessible_proxies) — plus the window
+// moves, the tooltip and the keyboard focus a frame asks for.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/gtk/accessible_proxies.h"
 #include "platform/gtk/canvas_area.h"
 #include "platform/gtk/canvas_input.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -52,7 +54,9 @@ class Canvas final : private CanvasAreaOwner {
 
  private:
   void Resized() override { RequestFrame(); }
+  void TabRequested(bool backwards) override;
   void applyOutput();
+  void followFocus(const ui::FocusOutput& focus);
   void applyWindowRequests();
   void setCursor(ui::Cursor cursor);
 
@@ -74,6 +78,8 @@ class Canvas final : private CanvasAreaOwner {
   std::unique_ptr<CanvasInput> input_;
   std::unique_ptr<HostedWidgets> hosted_;
   std::unique_ptr<MessageDialogs> dialogs_;
+  std::unique_ptr<AccessibleProxies> proxies_;
+  ui::Id mirroredFocus_ = 0;  // the drawn element whose stand-in was last given the focus
 };
 
 }  // namespace gtkp

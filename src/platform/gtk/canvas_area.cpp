@@ -51,4 +51,49 @@ void DetachCanvasArea(GtkWidget* area) {
   reinterpret_cast<LumenoCanvasArea*>(area)->owner = nullptr;
 }
 
+// The overlay is a GtkOverlay subclass registered at run time (GTK keeps its instance structure
+// private): only the focus vfunc differs.
+namespace {
+
+constexpr const char* kOverlayOwner = "lumeno-canvas-owner";
+gboolean (*overlayParentFocus)(GtkWidget*, GtkDirectionType) = nullptr;
+
+gboolean canvasOverlayFocus(GtkWidget* widget, GtkDirectionType direction) {
+  auto* owner = static_cast<CanvasAreaOwner*>(g_object_get_data(G_OBJECT(widget), kOverlayOwner));
+  if (owner == nullptr) return overlayParentFocus(widget, direction);
+  if (direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD) {
+    owner->TabRequested(direction == GTK_DIR_TAB_BACKWARD);
+    return true;
+  }
+  // Arrow moves between native widgets would skip the toolkit's order: the focus stays.
+  return false;
+}
+
+void canvasOverlayClassInit(gpointer klass, gpointer) {
+  auto* widgetClass = GTK_WIDGET_CLASS(klass);
+  overlayParentFocus = widgetClass->focus;
+  widgetClass->focus = canvasOverlayFocus;
+}
+
+GType canvasOverlayType() {
+  static GType type = [] {
+    GTypeQuery query;
+    g_type_query(GTK_TYPE_OVERLAY, &query);
+    return g_type_register_static_simple(GTK_TYPE_OVERLAY, "LumenoCanvasOverlay", query.class_size,
+                                         canvasOverlayClassInit, query.instance_size, nullptr,
+                                         GTypeFlags(0));
+  }();
+  return type;
+}
+
+}  // namespace
+
+GtkWidget* NewCanvasOverlay(CanvasAreaOwner* owner) {
+  GtkWidget* overlay = GTK_WIDGET(g_object_new(canvasOverlayType(), nullptr));
+  g_object_set_data(G_OBJECT(overlay), kOverlayOwner, owner);
+  return overlay;
+}
+
+void DetachCanvasOverlay(GtkWidget* overlay) { g_object_set_data(G_OBJECT(overlay), kOverlayOwner, nullptr); }
+
 }  // namespace gtkp

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/gtk/accessible_proxies.h"
 #include "platform/gtk/signal.h"
 
 namespace gtkp {
@@ -34,11 +35,23 @@ ui::KeyCode KeyCodeOf(guint keyval) {
     case GDK_KEY_Down: return ui::KeyCode::Down;
     case GDK_KEY_Left: return ui::KeyCode::Left;
     case GDK_KEY_Right: return ui::KeyCode::Right;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: return ui::KeyCode::Space;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home: return ui::KeyCode::Home;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End: return ui::KeyCode::End;
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up: return ui::KeyCode::PageUp;
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down: return ui::KeyCode::PageDown;
+    case GDK_KEY_BackSpace: return ui::KeyCode::Backspace;
     default: return ui::KeyCode::Other;
   }
 }
 
-CanvasInput::CanvasInput(GtkWidget* area, InputSink sink) : area_(area), sink_(std::move(sink)) {
+CanvasInput::CanvasInput(GtkWidget* area, GtkWidget* keyTarget, InputSink sink)
+    : area_(area), sink_(std::move(sink)) {
   GtkEventController* motion = gtk_event_controller_motion_new();
   Connect<&CanvasInput::onMotion>(motion, "motion", this);
   Connect<&CanvasInput::onEnter>(motion, "enter", this);
@@ -56,12 +69,14 @@ CanvasInput::CanvasInput(GtkWidget* area, InputSink sink) : area_(area), sink_(s
   Connect<&CanvasInput::onScroll>(scroll, "scroll", this);
   gtk_widget_add_controller(area_, scroll);
 
-  GtkEventController* keys = gtk_event_controller_key_new();
-  Connect<&CanvasInput::onKeyPressed>(keys, "key-pressed", this);
-  gtk_widget_add_controller(area_, keys);
+  // On the overlay: the keys reach it from the area and from the accessible stand-ins alike.
+  keys_ = gtk_event_controller_key_new();
+  Connect<&CanvasInput::onKeyPressed>(keys_, "key-pressed", this);
+  gtk_widget_add_controller(keyTarget, keys_);
 }
 
 CanvasInput::~CanvasInput() {
+  g_signal_handlers_disconnect_by_data(keys_, this);
   // The controllers belong to the area, which may outlive us: cut their handlers.
   GListModel* controllers = gtk_widget_observe_controllers(area_);
   for (guint index = 0; index < g_list_model_get_n_items(controllers); ++index) {
@@ -115,10 +130,16 @@ gboolean CanvasInput::onScroll(GtkEventControllerScroll* controller, double dx, 
   return true;
 }
 
-gboolean CanvasInput::onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType) {
+gboolean CanvasInput::onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state) {
   ui::KeyCode key = KeyCodeOf(keyval);
-  if (key == ui::KeyCode::Other) return false;
-  sink_(ui::KeyPressed{key});
+  // Keys with Ctrl or Alt are shortcuts, not the toolkit's.
+  if (key == ui::KeyCode::Other || (state & (GDK_CONTROL_MASK | GDK_ALT_MASK))) return false;
+  // What a hosted widget left unhandled is its own (it passes on what the toolkit needs itself).
+  GtkRoot* root = gtk_widget_get_root(area_);
+  GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+  if (focus != nullptr && focus != area_ && !IsAccessibleProxy(focus)) return false;
+  bool shift = (state & GDK_SHIFT_MASK) || keyval == GDK_KEY_ISO_Left_Tab;
+  sink_(ui::KeyPressed{key, shift});
   return true;
 }
 

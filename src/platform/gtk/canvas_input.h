@@ -17,8 +17,10 @@ ui::KeyCode KeyCodeOf(guint keyval);
 
 class CanvasInput {
  public:
-  // Adds the controllers to `area`; they report to `sink` until this object goes away.
-  CanvasInput(GtkWidget* area, InputSink sink);
+  // Adds the pointer controllers to `area` and the key controller to `keyTarget` (an ancestor
+  // of the area and of the accessible stand-ins); they report to `sink` until this object goes
+  // away.
+  CanvasInput(GtkWidget* area, GtkWidget* keyTarget, InputSink sink);
   ~CanvasInput();
   CanvasInput(const CanvasInput&) = delete;
   CanvasInput& operator=(const CanvasInput&) = delete;
@@ -38,6 +40,7 @@ class CanvasInput {
                         GdkModifierType state);
 
   GtkWidget* area_;
+  GtkEventController* keys_ = nullptr;  // owned by the key target
   InputSink sink_;
   ui::Point pointer_;
   GdkDevice* pressDevice_ = nullptr;

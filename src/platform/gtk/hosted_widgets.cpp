@@ -40,7 +40,7 @@ struct HostedWidgets::Hosted {
   ui::HostedKind kind = ui::HostedKind::TextInput;
   GtkWidget* clipper = nullptr;  // overlay child placed at the visible part, clipping
   GtkWidget* widget = nullptr;   // the native widget inside it, at the full rectangle
-  // Controllers added to a text input; they report here, so they are cut on release.
+  // Controllers added to the widget; they report here, so they are cut on release.
   GtkEventController* focus = nullptr;
   GtkEventController* keys = nullptr;
   std::shared_ptr<ui::WebView> webView;
@@ -65,10 +65,17 @@ struct HostedWidgets::Hosted {
   void onTextActivate(GtkText*) { owner->sink_(ui::TextSubmitted{id}); }
   void onFocusEnter(GtkEventControllerFocus*) { owner->sink_(ui::TextFocusChanged{id, true}); }
   void onFocusLeave(GtkEventControllerFocus*) { owner->sink_(ui::TextFocusChanged{id, false}); }
-  // Escape in a hosted text input reaches the toolkit (it closes suggestion lists and popups).
-  gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType) {
-    if (keyval != GDK_KEY_Escape) return false;
-    owner->sink_(ui::KeyPressed{ui::KeyCode::Escape});
+  // Keys a single-line input has no use for go to the toolkit, from this input: Tab moves on in
+  // its focus order, Escape closes lists and windows, Up and Down open and walk suggestion lists,
+  // Backspace in an empty input removes the token before it.
+  gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state) {
+    ui::KeyCode key = KeyCodeOf(keyval);
+    bool passed = key == ui::KeyCode::Tab || key == ui::KeyCode::Escape || key == ui::KeyCode::Up ||
+                  key == ui::KeyCode::Down ||
+                  (key == ui::KeyCode::Backspace && gtk_editable_get_text(GTK_EDITABLE(widget))[0] == '\0');
+    if (!passed || (state & (GDK_CONTROL_MASK | GDK_ALT_MASK))) return false;
+    bool shift = (state & GDK_SHIFT_MASK) || keyval == GDK_KEY_ISO_Left_Tab;
+    owner->sink_(ui::KeyPressed{key, shift, id});
     return true;
   }
 };
@@ -89,21 +96,29 @@ GtkWidget* HostedWidgets::WidgetFor(ui::Id id) const {
   return found == hosted_.end() ? nullptr : found->second->widget;
 }
 
+ui::Id HostedWidgets::IdOf(GtkWidget* widget) const {
+  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
+    for (const auto& [id, hosted] : hosted_) {
+      if (hosted->clipper == widget) return id;
+    }
+  }
+  return 0;
+}
+
 HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
   auto hosted = std::make_unique<Hosted>();
   hosted->owner = this;
   hosted->id = wanted.id;
   hosted->kind = wanted.kind;
   if (wanted.kind == ui::HostedKind::TextInput) {
-    hosted->widget = gtk_text_new();
+    // A bare GtkText is a part of an entry to assistive technology and not exposed on its own.
+    hosted->widget = GTK_WIDGET(g_object_new(GTK_TYPE_TEXT, "accessible-role", GTK_ACCESSIBLE_ROLE_TEXT_BOX, nullptr));
     gtk_widget_add_css_class(hosted->widget, "lumeno-input");
     Connect<&Hosted::onTextChanged>(hosted->widget, "changed", hosted.get());
     Connect<&Hosted::onTextActivate>(hosted->widget, "activate", hosted.get());
-    hosted->focus = gtk_event_controller_focus_new();
-    Connect<&Hosted::onFocusEnter>(hosted->focus, "enter", hosted.get());
-    Connect<&Hosted::onFocusLeave>(hosted->focus, "leave", hosted.get());
-    gtk_widget_add_controller(hosted->widget, hosted->focus);
     hosted->keys = gtk_event_controller_key_new();
+    // Before the input's own bindings: it would take Backspace and Up/Down itself.
+    gtk_event_controller_set_propagation_phase(hosted->keys, GTK_PHASE_CAPTURE);
     Connect<&Hosted::onKeyPressed>(hosted->keys, "key-pressed", hosted.get());
     gtk_widget_add_controller(hosted->widget, hosted->keys);
   } else {
@@ -121,6 +136,11 @@ HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
       else gtk_widget_unparent(hosted->widget);
     }
   }
+  // The toolkit's focus follows the keyboard into the widget and out of it.
+  hosted->focus = gtk_event_controller_focus_new();
+  Connect<&Hosted::onFocusEnter>(hosted->focus, "enter", hosted.get());
+  Connect<&Hosted::onFocusLeave>(hosted->focus, "leave", hosted.get());
+  gtk_widget_add_controller(hosted->widget, hosted->focus);
   hosted->clipper = gtk_fixed_new();
   gtk_widget_set_overflow(hosted->clipper, GTK_OVERFLOW_HIDDEN);
   gtk_widget_set_visible(hosted->clipper, false);  // shown once placed
@@ -136,8 +156,11 @@ void HostedWidgets::release(ui::Id id) {
   if (found == hosted_.end()) return;
   Hosted& hosted = *found->second;
   hosted.Disconnect();
-  // A web view's widget belongs to the web view: take it out, do not destroy it.
-  if (hosted.webView) gtk_fixed_remove(GTK_FIXED(hosted.clipper), hosted.widget);
+  // A web view's widget belongs to the web view: take it out with our controller, do not destroy it.
+  if (hosted.webView) {
+    gtk_widget_remove_controller(hosted.widget, hosted.focus);
+    gtk_fixed_remove(GTK_FIXED(hosted.clipper), hosted.widget);
+  }
   gtk_overlay_remove_overlay(overlay_, hosted.clipper);
   hosted_.erase(found);
 }
@@ -168,6 +191,7 @@ void HostedWidgets::Update(const ui::FrameOutput& output) {
                      wanted.rect.y - wanted.clip.y);
     }
     if (hosted->kind == ui::HostedKind::TextInput) updateText(*hosted, wanted);
+    if (wanted.focus) gtk_widget_grab_focus(hosted->widget);
   }
   // Built in an earlier frame but not in this one: hidden until it comes back or expires.
   for (auto& [id, hosted] : hosted_) {
@@ -202,7 +226,6 @@ void HostedWidgets::updateText(Hosted& hosted, const ui::HostedWidget& wanted) {
     gtk_text_set_attributes(text, attributes);
     pango_attr_list_unref(attributes);
   }
-  if (wanted.focus) gtk_widget_grab_focus(hosted.widget);
 }
 
 gboolean HostedWidgets::onGetChildPosition(GtkOverlay*, GtkWidget* child,

@@ -29,6 +29,8 @@ class HostedWidgets {
 
   // The native widget hosting a toolkit id, or null.
   GtkWidget* WidgetFor(ui::Id id) const;
+  // The toolkit id of the hosted widget holding `widget` (itself or a part of it), or 0.
+  ui::Id IdOf(GtkWidget* widget) const;
 
  private:
   struct Hosted;

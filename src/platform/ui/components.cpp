@@ -56,6 +56,8 @@ Response Button(Context& cx, std::string_view label, ButtonVariant variant, cons
                      .align = Align::Center,
                      .justify = Align::Center,
                      .tooltip = options.tooltip,
+                     .role = options.role,
+                     .state = options.state,
                      .textColor = text};
       },
       [&] { Text(cx, label, {.size = FontSize(theme)}); });
@@ -84,6 +86,8 @@ Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::str
                      .justify = Align::Center,
                      .tooltip = label,
                      .label = label,
+                     .role = options.role,
+                     .state = options.state,
                      .textColor = theme.mutedText};
       },
       [&] {
@@ -99,7 +103,7 @@ void SidebarSection(Context& cx, std::string_view title, const std::function<voi
   Column(cx, {.gap = s, .width = Fill(), .align = Align::Stretch}, [&] {
     Row(cx, {.width = Fill(), .align = Align::Center}, [&] {
       Row(cx, {.padding = {s, 2 * s}, .width = Grow(), .align = Align::Center, .clip = true}, [&] {
-        Text(cx, title, {.size = 0.8f * f, .bold = true, .color = theme.mutedText});
+        Text(cx, title, {.size = 0.8f * f, .bold = true, .color = theme.mutedText, .heading = true});
       });
       if (actions) actions();
     });
@@ -120,6 +124,8 @@ Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<
                     .width = Fill(),
                     .align = Align::Center,
                     .label = label,
+                    .role = Role::ListItem,
+                    .state = {.selected = selected},
                     .textColor = theme.text},
                    [&] {
                      if (icon) Svg(cx, icon, {.width = 4.5f * s, .height = 4.5f * s, .color = theme.accent});
@@ -131,7 +137,8 @@ Response Switch(Context& cx, bool& value, std::string_view label, const SwitchOp
   const Theme& theme = cx.ActiveTheme();
   Response response = Pressable(
       cx,
-      {.key = options.key, .margin = options.margin, .gap = 8, .align = Align::Center, .label = label},
+      {.key = options.key, .margin = options.margin, .gap = 8, .align = Align::Center, .label = label,
+       .role = Role::CheckBox, .state = {.checked = value}},
       [&] {
         Color track = value ? theme.accent : Mix(theme.background, theme.text, 0.25f);
         Row(cx,

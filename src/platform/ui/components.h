@@ -31,6 +31,8 @@ struct ButtonOptions {
   Length width;               // Auto: fits the label
   Length height;              // Auto: label plus padding
   std::string_view tooltip;   // tooltip while hovered
+  Role role = Role::Auto;     // what assistive technology calls it (Auto: a button)
+  AccessibleState state;      // its states for assistive technology (a section's expanded)
 };
 
 // A text button: padding 1.5 s × 3.5 s, the theme's radius, border width 1.

@@ -102,6 +102,7 @@ Response dropDownFace(Context& cx, Style base, bool open, std::string_view text,
         style.radius = theme.radius;
         style.background = r.hovered ? theme.hoverSurface : theme.surface;
         style.align = Align::Center;
+        style.state.expanded = open;
         return style;
       },
       [&] {
@@ -200,7 +201,9 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
                              : item == current ? theme.selection
                                                : Color{};
           return Style{.key = i, .padding = {6, 8}, .radius = theme.radius - 2,
-                       .background = background, .width = Fill(), .label = item};
+                       .background = background, .width = Fill(), .label = item,
+                       .role = Role::ListItem,
+                       .state = {.selected = current.empty() ? std::nullopt : std::optional(item == current)}};
         },
         [&] { Text(cx, item, {.size = fontSize}); });
     if (response.clicked) chosen = i;
@@ -255,7 +258,8 @@ void Text(Context& cx, std::string_view text, const TextOptions& options) {
                                                  .width = options.width,
                                                  .minWidth = options.minWidth,
                                                  .maxWidth = options.maxWidth,
-                                                 .tooltip = options.tooltip});
+                                                 .tooltip = options.tooltip,
+                                                 .role = options.heading ? Role::Heading : Role::Auto});
   Node& node = state.nodes[index];
   node.text = state.Store(text);
   node.fontSize = options.size > 0 ? options.size : fontSizeOf(cx.ActiveTheme());
@@ -343,6 +347,7 @@ Response SplitPane(Context& cx, const Style& style, float& firstWidth, const Spl
                        .height = Grow(),
                        .justify = Align::Center,
                        .label = "divider",
+                       .role = Role::None,  // a pointer's handle; the panes are what is read
                        .cursor = Cursor::ResizeHorizontal},
                       [&] { Column(cx, {.background = line, .width = 1, .height = Grow()}); });
   Column(cx, {.key = "second", .width = Grow(), .height = Grow(), .align = Align::Stretch, .clip = true},
@@ -397,7 +402,8 @@ Response Select(Context& cx, std::string& value, std::span<const std::string> op
   PopupState& popup = cx.State<PopupState>(id);
   Response response = dropDownFace(cx,
                                    {.key = selectOptions.key, .padding = {4, 8}, .margin = selectOptions.margin,
-                                    .width = selectOptions.width, .label = selectOptions.label},
+                                    .width = selectOptions.width, .label = selectOptions.label,
+                                    .role = Role::ComboBox},
                                    popup.open, value, Grow());
   if (response.clicked) popup.open = !popup.open;
   if (popup.open && !response.rect.Empty()) {
@@ -461,7 +467,8 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
               return Style{.key = "toggle", .padding = {4, 8}, .borderWidth = 1,
                            .borderColor = theme.border, .radius = theme.radius,
                            .background = r.hovered ? theme.hoverSurface : theme.surface,
-                           .tooltip = options.toggleLabel, .label = options.toggleLabel};
+                           .tooltip = options.toggleLabel, .label = options.toggleLabel,
+                           .state = {.expanded = popup.open}};
             },
             [&] { Text(cx, "▾", {.color = theme.mutedText}); });
       });

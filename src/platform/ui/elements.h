@@ -99,6 +99,7 @@ struct TextOptions {
   float maxWidth = kNoLimit;        // upper bound of the width
   Edges margin;                     // outer space
   std::string_view tooltip;         // tooltip while hovered
+  bool heading = false;             // a heading to assistive technology (else plain text)
 };
 
 // A text run, measured and shaped with Pango.

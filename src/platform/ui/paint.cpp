@@ -225,6 +225,9 @@ struct Painter {
     entry.borderWidth = node.style.borderWidth;
     entry.textColor = node.color.value_or(color);
     entry.pressable = node.interaction == Interaction::Pressable;
+    entry.focusable = entry.pressable && !node.style.noFocus;
+    entry.role = node.style.role;
+    entry.state = node.style.state;
     entry.text = state.Text(node.text);
     entry.tooltip = state.Text(node.tooltip);
     entry.label = node.label.Empty() ? entry.tooltip : state.Text(node.label);
@@ -245,15 +248,42 @@ const Hit* innermost(const std::vector<Hit>& hits, Point p, std::uint8_t flags) 
   return nullptr;
 }
 
+// The role assistive technology reads for a record; `insidePressable`: its texts and images are
+// read as the pressable's name, not on their own.
+Role exposedRole(const ElementRecord& record, bool insidePressable) {
+  if (record.visible.Empty()) return Role::None;
+  if (record.pressable) {
+    if (record.role != Role::Auto) return record.role;
+    return record.focusable ? Role::Button : Role::None;
+  }
+  if (insidePressable) return Role::None;
+  switch (record.kind) {
+    case ElementKind::Text:
+      if (record.text.empty()) return Role::None;
+      return record.role == Role::Auto ? Role::Text : record.role;
+    case ElementKind::Svg:
+    case ElementKind::Bitmap: return record.label.empty() ? Role::None : Role::Image;
+    case ElementKind::Box: return record.role == Role::Auto ? Role::None : record.role;
+    case ElementKind::Hosted: return Role::None;  // native widgets speak for themselves
+  }
+  return Role::None;
+}
+
 // Names the records: a pressable without a label is named by the texts inside it (not those of
-// the buttons nested in it), as a button is named by its caption.
+// the buttons nested in it), as a button is named by its caption. Resolves the roles as well.
 void nameRecords(FrameState& state) {
   std::vector<ElementRecord>& records = state.records;
   std::string& names = state.recordNames;
   names.clear();
   std::vector<std::pair<std::size_t, std::size_t>> spans(records.size(), {0, 0});
+  std::vector<int> pressableDepths;  // the pressables the current record sits in
   for (std::size_t index = 0; index < records.size(); ++index) {
     ElementRecord& record = records[index];
+    while (!pressableDepths.empty() && pressableDepths.back() >= record.depth) {
+      pressableDepths.pop_back();
+    }
+    record.role = exposedRole(record, !pressableDepths.empty());
+    if (record.pressable) pressableDepths.push_back(record.depth);
     record.name = !record.label.empty() ? record.label : record.text;
     if (!record.pressable || !record.name.empty()) continue;
     std::size_t start = names.size();

@@ -96,6 +96,22 @@ struct LinearGradient {
 // another focusable element of it): a list, a strip of tabs, a popup's items.
 enum class Arrows : std::uint8_t { None, Vertical, Horizontal };
 
+// What assistive technology calls an element. Auto: a pressable is a button, a text is text, an
+// image with a tooltip is an image; other boxes are not exposed. None hides a pressable (a
+// click-catcher) from it.
+enum class Role : std::uint8_t {
+  Auto, None, Button, ToggleButton, Tab, ListItem, ComboBox, CheckBox, Text, Heading, Image
+};
+
+// States assistive technology reads with the role; unset ones are not announced.
+struct AccessibleState {
+  std::optional<bool> selected;  // a tab, list item or chosen entry
+  std::optional<bool> expanded;  // a section header or a drop-down's button
+  std::optional<bool> checked;   // a check box, switch or pressed toggle button
+  bool disabled = false;         // shown but not operable
+  bool operator==(const AccessibleState&) const = default;
+};
+
 // The pointer shape over an element.
 enum class Cursor : std::uint8_t { Default, Pointer, Text, ResizeHorizontal, ResizeVertical };
 
@@ -123,6 +139,8 @@ struct Style {
   bool clip = false;                           // clip children to this box (rounded by radius)
   std::string_view tooltip;                    // tooltip text shown while hovered
   std::string_view label;                      // accessible name; tests find elements by it
+  Role role = Role::Auto;                      // what assistive technology calls it
+  AccessibleState state;                       // selected, expanded, checked, disabled for it
   std::optional<Color> textColor;              // text and icon colour for all descendants
   bool windowDrag = false;                     // press-drag moves the window; double-click maximises
   Cursor cursor = Cursor::Default;             // pointer shape while hovered

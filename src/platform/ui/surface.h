@@ -37,6 +37,10 @@ struct ElementRecord {
   std::string_view tooltip;
   std::string_view name;     // what assistive technology reads: the label, else for pressables
                              //   the texts inside them, else the text
+  Role role = Role::None;    // as exposed to assistive technology (None: not exposed: hosted
+                             //   widgets, texts inside a pressable, boxes, what is scrolled out)
+  AccessibleState state;
+  bool focusable = false;    // takes part in the keyboard's focus order
 };
 
 class Surface {

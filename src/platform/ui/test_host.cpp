@@ -14,7 +14,7 @@ constexpr int kDragSteps = 4;
 TestHost::Element toElement(const ElementRecord& record) {
   return {record.id,          record.kind,      record.rect,         record.background,
           record.borderColor, record.textColor, std::string(record.text), std::string(record.label),
-          std::string(record.name)};
+          std::string(record.name), record.role, record.state};
 }
 
 const char* kindName(ElementKind kind) {

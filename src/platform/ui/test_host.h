@@ -30,6 +30,8 @@ class TestHost {
     std::string text;
     std::string label;
     std::string name;  // the accessible name (label, or a button's caption)
+    Role role = Role::None;  // as exposed to assistive technology
+    AccessibleState state;
   };
 
   explicit TestHost(Surface::View view, Size size = {1200, 800}, bool dark = false);
