@@ -26,6 +26,8 @@ void EditorFormView(ui::Context& cx, EditorForm& form, const std::string& accent
                  }
                });
              });
+  // Escape, in the input or anywhere in the window, is "取消".
+  if (cx.TakeKey(ui::KeyCode::Escape) && form.answer) form.answer({false, "已取消"});
 }
 
 }  // namespace shell

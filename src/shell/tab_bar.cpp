@@ -35,7 +35,8 @@ void app::tabBar(ui::Context& cx) {
                .align = ui::Align::End, .windowDrag = true},
           [&] {
             if (ui::Pressable(cx, {.key = "sidebar-toggle", .padding = 4, .margin = {0, 4, 2, 0}, .radius = 6,
-                                   .tooltip = "侧边栏", .label = "侧边栏"},
+                                   .tooltip = "侧边栏", .label = "侧边栏", .role = ui::Role::ToggleButton,
+                                   .state = {.checked = store.Layout.SidebarOpen}},
                               [&] { iconOf(cx, icons, "menu", kIconSize); })
                     .clicked) {
               cx.Defer([this] {
@@ -56,7 +57,9 @@ void app::tabBar(ui::Context& cx) {
                                 .borderWidth = {1, 1, 0, 1},
                                 .borderColor = theme.border,
                                 .radius = {6, 6, 0, 0},
-                                .background = chrome};
+                                .background = chrome,
+                                .role = ui::Role::Tab,
+                                .state = {.selected = isActive}};
                 if (isActive) {
                   auto bar = cx.PreviousRect(barId);
                   auto own = cx.PreviousRect(tabId);

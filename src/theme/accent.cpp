@@ -59,6 +59,8 @@ void ApplyAccent(ui::Theme& theme, std::string_view name) {
     theme.selection = ui::ScaleAlpha(theme.accent, 0.22f);
     theme.focus = ui::ScaleAlpha(theme.accent, 0.55f);
   }
+  // High contrast: the ring in the accent itself, not a tint of it.
+  if (theme.highContrast) theme.focus = theme.accent;
 }
 
 }  // namespace theme

@@ -80,8 +80,11 @@ class AccessibilityTest(unittest.TestCase):
         window = program.window()
 
         # The chrome: window buttons named by their tooltips, the sidebar's items and sections.
-        for name in ("侧边栏", "最小化", "最大化", "关闭", "新增", "编辑", "删除"):
+        for name in ("最小化", "最大化", "关闭", "新增", "编辑", "删除"):
             self.wait_node(pyatspi.ROLE_PUSH_BUTTON, name)
+        # GTK 4.8 has no toggle-button role: a button that carries the "pressed" state.
+        self.assertIn(pyatspi.STATE_PRESSED, states(self.wait_node(pyatspi.ROLE_PUSH_BUTTON, "侧边栏")))
+        self.assertIn(pyatspi.STATE_SELECTED, states(self.wait_node(pyatspi.ROLE_PAGE_TAB, "工程列表")))
         chevron = self.wait_node(pyatspi.ROLE_PUSH_BUTTON, "折叠/展开 其他")
         self.assertIn(pyatspi.STATE_EXPANDED, states(chevron))
         project_list = self.wait_node(pyatspi.ROLE_LIST_ITEM, "工程列表")

@@ -41,11 +41,20 @@ TEST(EditorForm, ShowsTheRequestAndAnswersWithTheEditedTextOnConfirm) {
   EXPECT_EQ(window.answers, (std::vector<bridge::ProcessResult>{{true, "发货单 A4"}}));
 }
 
-TEST(EditorForm, CancelAnswersThatItWasCancelled) {
+TEST(EditorForm, CancelAndEscapeAnswerThatItWasCancelled) {
   FormHost window(EditorForm{.action = "导出", .text = "x"});
   ASSERT_TRUE(window.host.Click("取消"));
   EXPECT_EQ(window.answers, (std::vector<bridge::ProcessResult>{{false, "已取消"}}));
   EXPECT_TRUE(window.host.Errors().empty());
+
+  // Escape in the focused input cancels too; the keyboard reaches the buttons with Tab.
+  FormHost byKeyboard(EditorForm{.action = "导出", .text = "x"});
+  byKeyboard.host.PressKey(ui::KeyCode::Tab);
+  EXPECT_EQ(byKeyboard.host.Focused()->name, "确定");
+  byKeyboard.host.PressKey(ui::KeyCode::Tab, true);
+  EXPECT_EQ(byKeyboard.host.Focused()->name, "处理结果");
+  byKeyboard.host.PressKey(ui::KeyCode::Escape);
+  EXPECT_EQ(byKeyboard.answers, (std::vector<bridge::ProcessResult>{{false, "已取消"}}));
 }
 
 }  // namespace

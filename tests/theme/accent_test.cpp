@@ -1,6 +1,8 @@
 // Accent colours derived for light and dark frames, and the colour arithmetic under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "theme/theme.h"
@@ -48,6 +50,39 @@ TEST(Accent, DerivedColoursMatchTheWorkedResults) {
     EXPECT_EQ(hex(theme.focus), c.colour);
     EXPECT_EQ(theme.focus.a, c.focusAlpha);
     EXPECT_EQ(theme.accent.a, 255);
+  }
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(ui::Color first, ui::Color second) {
+  auto luminance = [](ui::Color color) {
+    auto channel = [](int value) {
+      double c = value / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.r) + 0.7152 * channel(color.g) + 0.0722 * channel(color.b);
+  };
+  double a = luminance(first), b = luminance(second);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// When the desktop asks for high contrast, borders reach the 3:1 of controls' edges, muted text
+// the 7:1 of body text, and the ring is the opaque accent, wider; the default palettes stay.
+TEST(Accent, HighContrastStrengthensBordersMutedTextAndTheRing) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ui::Theme normal = ui::Palette(dark);
+    ui::Theme strong = ui::Palette(dark, true);
+    theme::ApplyAccent(normal, "terracotta");
+    theme::ApplyAccent(strong, "terracotta");
+    EXPECT_FALSE(normal.highContrast);
+    EXPECT_LT(contrast(normal.border, normal.background), 3.0);
+    EXPECT_GE(contrast(strong.border, strong.background), 3.0);
+    EXPECT_GE(contrast(strong.mutedText, strong.background), 7.0);
+    EXPECT_EQ(strong.focus, strong.accent);
+    EXPECT_GT(strong.focusRingWidth, normal.focusRingWidth);
+    EXPECT_EQ(strong.background, normal.background);
+    EXPECT_EQ(strong.text, normal.text);
   }
 }
 

@@ -71,7 +71,7 @@ void lumeno_action_proxy_class_init(LumenoActionProxyClass* klass) {
 
 void lumeno_action_proxy_init(LumenoActionProxy*) {}
 
-// GTK 4.8 has no toggle button role: a button with a "pressed" state is read as one.
+// GTK 4.8 has no toggle button role: a toggle is a button carrying the "pressed" state.
 GtkAccessibleRole gtkRoleOf(ui::Role role) {
   switch (role) {
     case ui::Role::Tab: return GTK_ACCESSIBLE_ROLE_TAB;

@@ -65,6 +65,7 @@ Application::~Application() {
   shortcuts_.reset();
   if (darkHandler_) g_signal_handler_disconnect(adw_style_manager_get_default(), darkHandler_);
   if (fontHandler_) g_signal_handler_disconnect(gtk_settings_get_default(), fontHandler_);
+  if (highContrastHandler_) g_signal_handler_disconnect(adw_style_manager_get_default(), highContrastHandler_);
   g_object_unref(application_);
   if (lockDescriptor_ >= 0) ::close(lockDescriptor_);
   if (current == this) current = nullptr;
@@ -116,6 +117,9 @@ void Application::onStartup() {
   darkHandler_ = g_signal_connect_swapped(
       adw_style_manager_get_default(), "notify::dark",
       G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
+  highContrastHandler_ = g_signal_connect_swapped(
+      adw_style_manager_get_default(), "notify::high-contrast",
+      G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
 }
 
 void Application::onActivate() {
@@ -165,6 +169,10 @@ void Application::applyColorScheme() {
 
 bool Application::IsDark() const {
   return started_ && adw_style_manager_get_dark(adw_style_manager_get_default());
+}
+
+bool Application::IsHighContrast() const {
+  return started_ && adw_style_manager_get_high_contrast(adw_style_manager_get_default());
 }
 
 lumeno::Result<std::shared_ptr<Window>> Application::CreateWindow(WindowOptions options) {

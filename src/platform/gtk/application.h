@@ -73,6 +73,8 @@ class Application {
   void SetColorScheme(std::string_view scheme);
   // Whether windows are dark now: the flag each frame's default theme is built from.
   bool IsDark() const;
+  // Whether the desktop asks for high contrast now; a change redraws every window.
+  bool IsHighContrast() const;
 
   // Creates a window from options. From a worker thread the creation runs on the UI thread and
   // the caller waits for it.
@@ -119,6 +121,7 @@ class Application {
   bool windowStatesLoaded_ = false;
   unsigned long darkHandler_ = 0;
   unsigned long fontHandler_ = 0;
+  unsigned long highContrastHandler_ = 0;
 };
 
 }  // namespace gtkp

@@ -11,6 +11,9 @@ namespace gtkp {
 
 namespace {
 
+// Tooltips up to this many characters stay on one line.
+constexpr int kTooltipLineChars = 40;
+
 const char* cursorName(ui::Cursor cursor) {
   switch (cursor) {
     case ui::Cursor::Pointer: return "pointer";
@@ -74,9 +77,10 @@ void Canvas::BuildFrame() {
   if (width <= 0 || height <= 0) return;  // not laid out yet: size_allocate asks again
   float scale = float(gtk_widget_get_scale_factor(area_));
   bool dark = window_.GetApplication().IsDark();
+  bool highContrast = window_.GetApplication().IsHighContrast();
   std::vector<ui::InputEvent> events = std::move(pending_);
   pending_.clear();
-  surface_.Frame({float(width), float(height)}, scale, events, ui::Palette(dark));
+  surface_.Frame({float(width), float(height)}, scale, events, ui::Palette(dark, highContrast));
   built_ = true;
   ++framesBuilt_;
   applyOutput();
@@ -172,7 +176,17 @@ void Canvas::applyWindowRequests() {
 gboolean Canvas::onQueryTooltip(GtkWidget*, int x, int y, gboolean, GtkTooltip* tooltip) {
   const auto& tip = surface_.LastOutput().tooltip;
   if (!tip || tip->text.empty() || !tip->anchor.Contains({float(x), float(y)})) return false;
-  gtk_tooltip_set_text(tooltip, tip->text.c_str());
+  // GTK's own tooltip label wraps even short texts, between any two characters of Chinese; ours
+  // keeps a short text on one line and wraps a long one at word boundaries where it has them.
+  if (!tooltipLabel_) {
+    tooltipLabel_ = Ref<GtkWidget>::Retain(gtk_label_new(nullptr));
+    gtk_label_set_wrap_mode(GTK_LABEL(tooltipLabel_.get()), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(tooltipLabel_.get()), kTooltipLineChars);
+  }
+  GtkLabel* label = GTK_LABEL(tooltipLabel_.get());
+  gtk_label_set_text(label, tip->text.c_str());
+  gtk_label_set_wrap(label, g_utf8_strlen(tip->text.c_str(), -1) > kTooltipLineChars);
+  gtk_tooltip_set_custom(tooltip, tooltipLabel_.get());
   GdkRectangle area{int(tip->anchor.x), int(tip->anchor.y), int(tip->anchor.width),
                     int(tip->anchor.height)};
   gtk_tooltip_set_tip_area(tooltip, &area);

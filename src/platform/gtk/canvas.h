@@ -75,6 +75,7 @@ class Canvas final : private CanvasAreaOwner {
   ui::Cursor cursor_ = ui::Cursor::Default;
   TextureCache textures_;
   Ref<PangoLayout> layout_;
+  Ref<GtkWidget> tooltipLabel_;  // the tooltip's content, made once
   std::unique_ptr<CanvasInput> input_;
   std::unique_ptr<HostedWidgets> hosted_;
   std::unique_ptr<MessageDialogs> dialogs_;

@@ -12,7 +12,7 @@ float FontSize(const Theme& theme) { return theme.fontSize > 0 ? theme.fontSize 
 void UseLibraryTheme(Context& cx) {
   Theme* current = cx.CurrentTheme();
   if (current == nullptr) return;
-  cx.SetTheme(Palette(current->dark));
+  cx.SetTheme(Palette(current->dark, current->highContrast));
 }
 
 Response Button(Context& cx, std::string_view label, ButtonVariant variant, const ButtonOptions& options) {

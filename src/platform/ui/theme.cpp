@@ -52,4 +52,16 @@ Theme DarkPalette() {
   return theme;
 }
 
+Theme Palette(bool dark, bool highContrast) {
+  Theme theme = dark ? DarkPalette() : LightPalette();
+  if (!highContrast) return theme;
+  theme.highContrast = true;
+  theme.border = Mix(theme.background, theme.text, 0.7f);
+  theme.mutedText = Mix(theme.text, theme.background, 0.15f);
+  theme.scrollbar = ScaleAlpha(theme.text, 0.6f);
+  theme.focus = theme.accent;
+  theme.focusRingWidth = 3;
+  return theme;
+}
+
 }  // namespace ui

@@ -7,6 +7,7 @@ namespace ui {
 
 struct Theme {
   bool dark = false;
+  bool highContrast = false;  // the desktop asks for high contrast: stronger borders and rings
 
   Color background;
   Color surface;
@@ -37,6 +38,8 @@ struct Theme {
 
 Theme LightPalette();
 Theme DarkPalette();
-inline Theme Palette(bool dark) { return dark ? DarkPalette() : LightPalette(); }
+// The light or dark palette; with highContrast, borders, muted text, the scroll bar and the focus
+// ring in stronger colours (the accent's colours follow in ApplyAccent).
+Theme Palette(bool dark, bool highContrast = false);
 
 }  // namespace ui
