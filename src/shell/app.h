@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "appstate/icons.h"
 #include "appstate/records.h"
 #include "appstate/store.h"
+#include "appstate/view_state.h"
 #include "core/resources.h"
+#include "platform/ui/id.h"
+#include "platform/ui/response.h"
 #include "shell/desktop.h"
 
 namespace ui {
@@ -77,6 +81,20 @@ class app : public appstate::Platform {
   // The close button: save and quit, or ask when the save fails.
   void closeOrAsk();
 
+  // The page area of a web tab around its page (web_page.cpp).
+  void webContent(ui::Context& cx, const appstate::Tab& tab, const std::shared_ptr<ui::WebView>& view);
+  // Keys of the main window: the tab keys, then the active web tab's page keys.
+  bool onShortcut(const ui::KeyChord& chord);
+  // Page keys (reload, history, stop, find, zoom, print) of the page known by `key` (a tab's or
+  // a web window's); `findable` when it has a find bar.
+  bool pageShortcut(const std::string& key, const std::shared_ptr<ui::WebView>& view, const ui::KeyChord& chord,
+                    bool findable);
+
+  // What a click on a tab and on its close button do (also the tab shortcuts): the change, then
+  // Save, whose failure ends the process.
+  void activateTab(std::size_t index);
+  void closeTabAndSave(std::size_t index);
+
   // Window services for pages.
   void CloseWindow(const appstate::WindowName& name) override;
   appstate::ModalWindows NewWindow() override;
@@ -102,6 +120,42 @@ class app : public appstate::Platform {
   // The dialog over a configuration file Load refused; returns only when the file was moved
   // aside (the store keeps the defaults), else ends the process with status 1.
   void explainLoadFailure(const lumeno::Error& error);
+
+  // What a web tab's page area shows besides the page, by tab key.
+  struct PageUi {
+    bool findOpen = false;
+    bool focusFind = false;  // the find input takes the focus in the next frame
+    std::string findText;
+    bool zoomApplied = false;  // the remembered zoom has been given to the view
+    std::chrono::steady_clock::time_point zoomShownUntil;
+  };
+  std::map<std::string, PageUi> pageUi;
+  std::optional<appstate::ViewState> viewState_;  // read from its file on first use
+  appstate::ViewState& viewState();
+
+  // Listens to the view's changes (redraws) and its "open in browser" requests.
+  void watchPage(ui::WebView& view);
+  void openInBrowser(const std::string& url);
+  void pageBar(ui::Context& cx, const appstate::Tab& tab, const std::shared_ptr<ui::WebView>& view, PageUi& page,
+               bool zoomShown);
+  void closeFind(const std::string& key, ui::WebView& view);
+  // direction > 0 zooms in a step, < 0 out, 0 back to 100 %; remembered per key.
+  void zoomPage(const std::string& key, ui::WebView& view, int direction);
+
+  // Parts of the tab bar.
+  void sidebarToggle(ui::Context& cx);
+  void tabStrip(ui::Context& cx, ui::Id barId);
+  // One tab: `share` of the strip's width (within the readable limits) unless `frozenWidth` holds
+  // the width kept after a close.
+  void tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share, std::optional<float>& frozenWidth);
+  // The button that lists every tab while they overflow the strip; returns its response.
+  // Choosing a tab there scrolls it into view again (`revealedActive` is forgotten).
+  ui::Response moreTabs(ui::Context& cx, bool& open, std::int64_t& revealedActive);
+  // The icon name of a tab: its menu entry's, or its project's for a web tab.
+  std::string tabIcon(const appstate::Tab& tab) const;
+  // Moves tabAccentFrac under the active tab (from the previous frame's layout).
+  void followActiveTab(ui::Context& cx, ui::Id barId, ui::Id tabId);
+  void windowButtons(ui::Context& cx);
 };
 
 // Why a save failed, in a few plain words for the user, from the failing call's errno (0: the

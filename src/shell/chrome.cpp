@@ -16,4 +16,34 @@ std::array<float, 5> HighlightStops(float fraction) {
   return {0.0f, std::max(0.0f, f - leftFade), f, std::min(1.0f, f + rightFade), 1.0f};
 }
 
+ui::Response ChromeButton(ui::Context& cx, const ChromeButtonOptions& options) {
+  const ui::Theme& theme = cx.ActiveTheme();
+  auto styleFor = [&](const ui::Response& response) {
+    ui::Style style{.padding = options.padding,
+                    .margin = options.margin,
+                    .radius = options.radius,
+                    .background = response.hovered ? theme.hoverSurface : options.rest,
+                    .tooltip = options.tooltip,
+                    .label = options.label,
+                    .textColor = options.danger && response.hovered ? std::optional(theme.danger)
+                                                                    : std::nullopt};
+    // Window buttons never give way when the bar is short of room.
+    style.minWidth = options.side.value_or(options.padding.Horizontal() + options.iconSize);
+    if (options.side) {
+      style.width = ui::Px(*options.side);
+      style.height = ui::Px(*options.side);
+      style.align = ui::Align::Center;
+      style.justify = ui::Align::Center;
+    }
+    return style;
+  };
+  // Keyed by a scope: a style computed from the response cannot carry the key.
+  ui::IdScope scope(cx, options.key);
+  return ui::Pressable(cx, styleFor, [&] {
+    if (options.icon) {
+      ui::Svg(cx, options.icon, {.width = ui::Px(options.iconSize), .height = ui::Px(options.iconSize)});
+    }
+  });
+}
+
 }  // namespace shell

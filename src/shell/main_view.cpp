@@ -92,9 +92,8 @@ void app::webPage(ui::Context& cx, const std::string&, appstate::WebState& state
                   .align = ui::Align::Stretch},
              [&] {
                if (state.Wv) {
-                 ui::WebViewElement(cx, state.Wv,
-                                    {.borderWidth = 0.5f, .borderColor = theme.background,
-                                     .height = ui::Grow()});
+                 // Only the active tab's page is shown.
+                 webContent(cx, *store.Layout.ActiveTab(), state.Wv);
                } else if (state.Err) {
                  ui::Column(cx, {.padding = 16, .height = ui::Grow()},
                             [&] { ui::Text(cx, "Web 视图创建失败：" + state.Err->message); });

@@ -66,6 +66,7 @@ void app::Ready() {
   if (!win) lumeno::log::Fatal("创建主窗口失败");
 
   win->OnFocus([this] { focusedWebWin = {}; });
+  win->OnShortcut([this](const ui::KeyChord& chord) { return onShortcut(chord); });
 
   if (auto registered = desktop.RegisterGlobalShortcut("F12", [this] { OnF12(); }); !registered) {
     lumeno::log::Printf("注册 DevTools 快捷键失败: {}", registered.error().message);

@@ -103,6 +103,12 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
 
   std::weak_ptr<ui::Window> weakWindow = opened.window;
   std::weak_ptr<ui::WebView> weakView = opened.view;
+  if (opened.view) opened.view->OnOpenInBrowser([this](const std::string& link) { openInBrowser(link); });
+  // A web window takes the page keys too; it has no find bar.
+  opened.window->OnShortcut([this, key, weakView](const ui::KeyChord& chord) {
+    auto view = weakView.lock();
+    return view && pageShortcut(key, view, chord, false);
+  });
   opened.window->OnFocus([this, weakWindow, weakView] {
     focusedWebWin = WebWindow{weakWindow.lock(), weakView.lock()};
   });
@@ -129,18 +135,12 @@ void app::childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
                             .height = ui::Px(32), .align = ui::Align::Center, .windowDrag = true},
                        [&] {
                          ui::Text(cx, spec.Title, {.width = ui::Grow()});
+                         // Without the icon there is no close button at all.
                          auto close = icons.GetSvg("x");
                          if (!close) return;
-                         auto closeStyle = [&](const ui::Response& response) {
-                           return ui::Style{.padding = 6, .margin = {0, 0, 2, 0}, .radius = 6,
-                                            .background = response.hovered ? theme.hoverSurface : chrome,
-                                            .label = "关闭",
-                                            .textColor = response.hovered ? std::optional(theme.danger)
-                                                                          : std::nullopt};
-                         };
-                         if (ui::Pressable(cx, closeStyle, [&] {
-                               ui::Svg(cx, close, {.width = ui::Px(16), .height = ui::Px(16)});
-                             }).clicked) {
+                         if (ChromeButton(cx, {.key = "close", .label = "关闭", .icon = close, .rest = chrome,
+                                               .danger = true})
+                                 .clicked) {
                            appstate::WindowName name = spec.WinName;
                            cx.Defer([this, name] { CloseWindow(name); });
                          }

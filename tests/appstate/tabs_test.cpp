@@ -3,6 +3,7 @@
 
 #include <future>
 
+#include "support/fake_web_view.h"
 #include "support/fake_window.h"
 #include "appstate/store.h"
 
@@ -11,14 +12,9 @@ namespace {
 
 using testsupport::FakeWindow;
 
-class FakeWebView : public ui::WebView {
+class FakeWebView : public testsupport::FakeWebView {
  public:
   explicit FakeWebView(std::function<void()> onDestroy) : onDestroy_(std::move(onDestroy)) {}
-  bool HasPage() const override { return true; }
-  void ToggleInspector() override {}
-  bool InspectorOpen() const override { return false; }
-  std::string CurrentURL() const override { return ""; }
-  bool MaySleep() const override { return true; }
   void Destroy() override {
     ++destroyed;
     if (onDestroy_) onDestroy_();

@@ -28,6 +28,12 @@ def run(*command, check=True):
     return subprocess.run(command, check=check, capture_output=True, text=True)
 
 
+def is_accent(colour):
+    """Whether a '#rrggbb' pixel is the terracotta accent (red well above blue)."""
+    red, _, blue = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return red > blue + 60
+
+
 def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -237,6 +243,12 @@ class Window:
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button))
         after_input(self.id)
 
+    def move(self, x, y):
+        """Moves the pointer to (x, y) of the window's content without clicking."""
+        left, top = self.inset()
+        run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
+        time.sleep(0.15)
+
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
         the global F12 grab sees only real ones)."""
@@ -263,10 +275,7 @@ class Window:
     def wait_accent(self, x, y, timeout=20.0):
         """Waits until (x, y) shows the terracotta accent (a primary button): the window has
         drawn a frame, so clicks find their targets."""
-        def accent():
-            red, _, blue = (int(self.pixel(x, y)[i:i + 2], 16) for i in (1, 3, 5))
-            return red > blue + 60
-        wait_for(accent, timeout, what=f"accent colour at {(x, y)}")
+        wait_for(lambda: is_accent(self.pixel(x, y)), timeout, what=f"accent colour at {(x, y)}")
 
     def pixel(self, x, y):
         """The colour at (x, y) of the window's content as '#rrggbb'."""

@@ -28,8 +28,9 @@ async function nextCommand() {
 
 
 class LoopbackServer:
-    def __init__(self):
+    def __init__(self, port=0):
         self.pages = {}
+        self.slow = {}  # path → event that lets the rest of the page go
         self.reports = []
         self.request_cookies = []  # (path, Cookie header or None) of every page request
         self.commands = queue.Queue()
@@ -61,11 +62,27 @@ class LoopbackServer:
                     return
                 with server.lock:
                     server.request_cookies.append((path, self.headers.get("Cookie")))
+                if path in server.slow:
+                    self.send_slow(server.slow[path])
+                    return
                 page = server.pages.get(path)
                 if page is None:
                     self.reply(404, "not found", "text/plain")
                 else:
                     self.reply(200, page)
+
+            def send_slow(self, release):
+                # Half a page, then the rest once the test releases it (or after a minute).
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(("<!doctype html><html><head><meta charset='utf-8'><title>慢页面</title>"
+                                  "</head><body><p>" + "加载中 " * 4000).encode("utf-8"))
+                self.wfile.flush()
+                release.wait(60)
+                self.wfile.write(b"</p></body></html>")
+                self.close_connection = True
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))
@@ -75,7 +92,7 @@ class LoopbackServer:
                         server.reports.append(json.loads(body))
                 self.reply(204, "", "text/plain")
 
-        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def __enter__(self):
@@ -97,6 +114,12 @@ class LoopbackServer:
         self.pages[path] = (f"<!doctype html><html><head><meta charset='utf-8'>"
                             f"<title>{title}</title>{PAGE_SCRIPT}</head><body>{body_html}"
                             f"<script>{body_script}</script></body></html>")
+
+    def add_slow_page(self, path):
+        """A page that stops half-way until the returned event is set."""
+        release = threading.Event()
+        self.slow[path] = release
+        return release
 
     def send_command(self, command):
         self.commands.put(command)

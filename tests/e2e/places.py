@@ -43,3 +43,15 @@ INPUT_WINDOW_SIZE = (460, 300)
 INPUT_WINDOW_INPUT = (230, 105)
 INPUT_WINDOW_CONFIRM = (48, 152)
 INPUT_WINDOW_CANCEL = (114, 152)
+
+# Web tabs: the project cards in the list's first two rows, a spot in the page area below the
+# tab bar, and the tab strip (from the sidebar button to the minimise button; tabs share it
+# evenly between 120 and 200 pixels).
+PROJECT_CARDS = [(335, 215), (545, 215), (755, 215), (335, 480), (545, 480), (755, 480)]
+PAGE_SPOT = (560, 330)
+TAB_STRIP_LEFT = 254
+TAB_STRIP_WIDTH = 554
+TAB_Y = 18
+PROGRESS_X = 300  # on the progress line, near its start under the tab bar (rows 32 to 36)
+# Where the error panel's default button "重新加载" lies: left, top, right, bottom.
+RELOAD_BUTTON_AREA = (400, 230, 760, 420)

@@ -11,6 +11,7 @@
 #include "platform/gtk/window.h"
 #include "platform/ui/components.h"
 #include "platform/ui/elements.h"
+#include "support/fake_web_view.h"
 #include "tests/gtk/harness.h"
 
 namespace {
@@ -250,16 +251,14 @@ TEST(Canvas, WheelScrollsTheAreaUnderThePointer) {
 }
 
 // A stand-in web view: a native widget behind the web-view handle, as the web engine gives.
-struct FakeWebView : ui::WebView, gtkp::HostableWidget {
+struct FakeWebView : testsupport::FakeWebView, gtkp::HostableWidget {
   explicit FakeWebView(GtkWidget* content = gtk_label_new("网页")) : widget(content) { g_object_ref_sink(widget); }
   ~FakeWebView() override { g_object_unref(widget); }
   GtkWidget* Widget() override { return widget; }
-  bool HasPage() const override { return true; }
-  void ToggleInspector() override {}
-  bool InspectorOpen() const override { return false; }
-  std::string CurrentURL() const override { return ""; }
-  bool MaySleep() const override { return true; }
-  void Destroy() override {}
+  // Like the engine's view: its widget leaves whatever hosts it.
+  void Destroy() override {
+    if (GtkWidget* parent = gtk_widget_get_parent(widget)) gtk_fixed_remove(GTK_FIXED(parent), widget);
+  }
   GtkWidget* widget;
 };
 
@@ -299,6 +298,16 @@ TEST(Canvas, HostedWebViewFollowsItsElementAndLeavesTheRestClickable) {
     showWeb = true;
     shown.window->RequestRedraw();
     EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(webView->widget); }));
+
+    // Another view under the same element (a tab closed and opened again): the new view is
+    // hosted, and the old one, destroyed meanwhile, is left alone.
+    auto first = webView;
+    first->Destroy();
+    webView = std::make_shared<FakeWebView>();
+    shown.window->RequestRedraw();
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(webView->widget); }));
+    EXPECT_EQ(gtk_widget_get_parent(first->widget), nullptr);
+    EXPECT_NE(gtk_widget_get_parent(webView->widget), nullptr);
   });
 }
 

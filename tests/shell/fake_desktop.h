@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/desktop.h"
+#include "support/fake_web_view.h"
 #include "support/fake_window.h"
 
 namespace shelltest {
@@ -24,22 +25,10 @@ class FakeWindow : public testsupport::FakeWindow {
   shell::WindowOptions options;
 };
 
-class FakeWebView : public ui::WebView {
+class FakeWebView : public testsupport::FakeWebView {
  public:
-  explicit FakeWebView(ui::WebViewOptions options) : options(std::move(options)) {}
-  bool HasPage() const override { return hasPage; }
-  void ToggleInspector() override { inspectorOpen = !inspectorOpen; }
-  bool InspectorOpen() const override { return inspectorOpen; }
-  std::string CurrentURL() const override { return currentURL; }
-  bool MaySleep() const override { return maySleep; }
-  void Destroy() override { destroyed = true; }
-
+  explicit FakeWebView(ui::WebViewOptions options) : options(std::move(options)) { currentURL = this->options.url; }
   ui::WebViewOptions options;
-  std::string currentURL = options.url;
-  bool maySleep = true;
-  bool hasPage = true;
-  bool inspectorOpen = false;
-  bool destroyed = false;
 };
 
 class FakeDesktop : public shell::Desktop, public ui::WebEngine {

@@ -6,6 +6,14 @@
 namespace shelltest {
 namespace {
 
+// The tab bar's accent line as the last frame painted it.
+std::optional<ui::StrokeBorder> AccentLine(const ui::FrameOutput& output) {
+  for (const auto& command : output.drawList.Commands()) {
+    if (const auto* border = std::get_if<ui::StrokeBorder>(&command); border && border->gradient) return *border;
+  }
+  return std::nullopt;
+}
+
 TEST_F(ShellTest, FirstStartShowsTheDefaultsAndAnEmptyPageArea) {
   Start();
   const auto& layout = shell->store.Layout;
@@ -195,6 +203,40 @@ TEST_F(ShellTest, WebTabsShowTheirViewOrTheirError) {
   EXPECT_EQ(host->Hosted()[0].kind, ui::HostedKind::WebView);
 }
 
+TEST_F(ShellTest, EveryWebTabHostsItsOwnView) {
+  Start(R"({"SidebarOpen":false})");
+  for (const char* name : {"ERP", "WMS", "TMS"}) {
+    shell->store.OpenWebTab(std::string(name) + "-1", name, "https://example.com/" + std::string(name), shell->win);
+  }
+  host->Settle();
+  ASSERT_EQ(desktop.webViews.size(), 3u);
+  auto shown = [&]() -> std::shared_ptr<ui::WebView> {
+    const auto& hosted = host->Hosted();
+    return hosted.size() == 1 ? hosted[0].webView : nullptr;
+  };
+  std::map<ui::Id, std::shared_ptr<ui::WebView>> viewOfId;
+  auto expectShown = [&](std::size_t view, const char* step) {
+    ASSERT_EQ(shown(), desktop.webViews[view]) << step;
+    // One widget per tab: an id never carries another tab's view.
+    auto [entry, added] = viewOfId.emplace(host->Hosted()[0].id, shown());
+    EXPECT_EQ(entry->second, shown()) << step;
+  };
+  expectShown(2, "the tab opened last");
+  ASSERT_TRUE(host->Click("ERP"));
+  expectShown(0, "ERP clicked");
+  ASSERT_TRUE(host->Click("WMS"));
+  expectShown(1, "WMS clicked");
+  EXPECT_EQ(viewOfId.size(), 3u);
+
+  // Closing the active tab shows the tab that becomes active; the closed view is destroyed.
+  host->Click(host->FindAll("关闭标签")[1].rect.Centre());
+  EXPECT_TRUE(desktop.webViews[1]->destroyed);
+  expectShown(2, "WMS closed");
+  host->Click(host->FindAll("关闭标签")[1].rect.Centre());
+  expectShown(0, "TMS closed");
+  EXPECT_EQ(viewOfId.size(), 3u);
+}
+
 TEST_F(ShellTest, ActivatingAWebTabNarrowsTheRightColumnForExactlyOneFrame) {
   Start(R"({"SidebarOpen":false})");
   shell->store.OpenWebTab("ERP-1", "ERP", "https://erp.example.com", shell->win);
@@ -237,10 +279,19 @@ TEST_F(ShellTest, TabHighlightFollowsTheActiveTab) {
 
   Start(R"({"TabIDs":["projectList","settings"],"Active":0,"SidebarOpen":true})");
   float first = shell->tabAccentFrac;
-  ASSERT_TRUE(host->Click("设置"));
-  host->Settle();
+  ASSERT_TRUE(host->Click("设置"));  // settles: no frame is asked for once the line has moved
   EXPECT_GT(shell->tabAccentFrac, first);
   EXPECT_LT(shell->tabAccentFrac, 0.5f);  // the tabs sit at the left of the bar
+  // The last frame painted the line where the value now points: under the settings tab.
+  auto line = AccentLine(host->Output());
+  ASSERT_TRUE(line);
+  EXPECT_NEAR(line->gradient->stops[2].position, shell->tabAccentFrac, 1e-6);
+  float peak = line->rect.x + line->rect.width * shell->tabAccentFrac;
+  auto titles = host->FindAll("设置");
+  auto title = std::find_if(titles.begin(), titles.end(), [](const auto& element) { return element.rect.y < 40; });
+  ASSERT_NE(title, titles.end());
+  EXPECT_GT(peak, title->rect.x);
+  EXPECT_LT(peak, title->rect.Right() + 30);  // the close button sits right of the title
 }
 
 TEST_F(ShellTest, DraggingTheDividerWritesTheWidthAndDoubleClickRestoresIt) {

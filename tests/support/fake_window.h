@@ -32,6 +32,17 @@ class FakeWindow : public ui::Window {
   void RequestRedraw() override { ++redraws; }
   void OnFocus(std::function<void()> listener) override { focusListeners.push_back(std::move(listener)); }
   void OnClosed(std::function<void()> listener) override { closedListeners.push_back(std::move(listener)); }
+  void OnShortcut(std::function<bool(const ui::KeyChord&)> listener) override {
+    shortcutListeners.push_back(std::move(listener));
+  }
+
+  // A key pressed in the window: true when a listener took it.
+  bool Press(const ui::KeyChord& chord) {
+    for (auto& listener : shortcutListeners) {
+      if (listener(chord)) return true;
+    }
+    return false;
+  }
 
   ui::Bounds bounds;
   int focusRequests = 0;
@@ -41,6 +52,7 @@ class FakeWindow : public ui::Window {
   bool destroyed = false;
   std::vector<std::function<void()>> focusListeners;
   std::vector<std::function<void()>> closedListeners;
+  std::vector<std::function<bool(const ui::KeyChord&)>> shortcutListeners;
 };
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include "platform/ui/components.h"
 #include "platform/ui/test_host.h"
+#include "support/fake_web_view.h"
 
 namespace ui {
 namespace {
@@ -311,18 +312,7 @@ TEST(AlertDialog, AnAnswerToAnEarlierShowingIsIgnored) {
 namespace ui {
 namespace {
 
-class FakeWebView : public WebView {
- public:
-  bool HasPage() const override { return true; }
-  void ToggleInspector() override { inspector_ = !inspector_; }
-  bool InspectorOpen() const override { return inspector_; }
-  std::string CurrentURL() const override { return ""; }
-  bool MaySleep() const override { return true; }
-  void Destroy() override {}
-
- private:
-  bool inspector_ = false;
-};
+using testsupport::FakeWebView;
 
 TEST(WebViewElement, IsHostedOverItsBoxAndFollowsItFrameByFrame) {
   auto webView = std::make_shared<FakeWebView>();

@@ -40,6 +40,9 @@ struct HostedWidgets::Hosted {
   ui::HostedKind kind = ui::HostedKind::TextInput;
   GtkWidget* clipper = nullptr;  // overlay child placed at the visible part, clipping
   GtkWidget* widget = nullptr;   // the native widget inside it, at the full rectangle
+  // A web view's widget, held by us too: its view may be destroyed (a tab closed) before the
+  // frame that releases it here.
+  Ref<GtkWidget> webWidget;
   // Controllers added to the widget; they report here, so they are cut on release.
   GtkEventController* focus = nullptr;
   GtkEventController* keys = nullptr;
@@ -128,7 +131,8 @@ HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
       return nullptr;
     }
     hosted->webView = wanted.webView;
-    hosted->widget = hostable->Widget();
+    hosted->webWidget = Ref<GtkWidget>::Retain(hostable->Widget());
+    hosted->widget = hosted->webWidget.get();
     // A web view moved here from another window leaves that one first.
     if (GtkWidget* parent = gtk_widget_get_parent(hosted->widget)) {
       auto keep = Ref<GtkWidget>::Retain(hosted->widget);
@@ -156,10 +160,13 @@ void HostedWidgets::release(ui::Id id) {
   if (found == hosted_.end()) return;
   Hosted& hosted = *found->second;
   hosted.Disconnect();
-  // A web view's widget belongs to the web view: take it out with our controller, do not destroy it.
+  // A web view's widget belongs to the web view: take our controller off it and take it out, do
+  // not destroy it. A destroyed view, or another window hosting it now, has taken it out already.
   if (hosted.webView) {
     gtk_widget_remove_controller(hosted.widget, hosted.focus);
-    gtk_fixed_remove(GTK_FIXED(hosted.clipper), hosted.widget);
+    if (gtk_widget_get_parent(hosted.widget) == hosted.clipper) {
+      gtk_fixed_remove(GTK_FIXED(hosted.clipper), hosted.widget);
+    }
   }
   gtk_overlay_remove_overlay(overlay_, hosted.clipper);
   hosted_.erase(found);
@@ -172,6 +179,13 @@ void HostedWidgets::Update(const ui::FrameOutput& output) {
   bool moved = false;
   for (const ui::HostedWidget& wanted : output.hosted) {
     auto found = hosted_.find(wanted.id);
+    // Another web view under the same id (the element keyed anew, a tab closed and opened
+    // again): host the new one in place of the old.
+    if (found != hosted_.end() && found->second->kind == ui::HostedKind::WebView &&
+        found->second->webView != wanted.webView) {
+      release(wanted.id);
+      found = hosted_.end();
+    }
     Hosted* hosted = found != hosted_.end() ? found->second.get() : create(wanted);
     if (!hosted) continue;
     listed[wanted.id] = true;

@@ -9,6 +9,7 @@
 #include "platform/gtk/application.h"
 #include "platform/gtk/canvas.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/gtk/window_shortcuts.h"
 
 // Xlib's macros (None, Status) clash with C++ names: included after everything else.
 #include <gdk/x11/gdkx.h>
@@ -124,6 +125,13 @@ void Window::build() {
   g_signal_connect(window, "map", G_CALLBACK(onMap), this);
   g_signal_connect(window, "notify::is-active", G_CALLBACK(onNotifyIsActive), this);
   g_signal_connect(window, "notify::maximized", G_CALLBACK(onNotifyMaximized), this);
+  CaptureShortcuts(window, [this](const ui::KeyChord& chord) {
+    auto listeners = shortcutListeners_;  // a listener may close the window
+    for (auto& listener : listeners) {
+      if (listener(chord)) return true;
+    }
+    return false;
+  });
 
   if (options_.view) {
     canvas_ = std::make_unique<Canvas>(*this, options_.view);
@@ -360,6 +368,12 @@ void Window::OnClosed(std::function<void()> listener) {
   });
 }
 
+void Window::OnShortcut(std::function<bool(const ui::KeyChord&)> listener) {
+  onUI([self = shared_from_this(), listener = std::move(listener)]() mutable {
+    self->shortcutListeners_.push_back(std::move(listener));
+  });
+}
+
 void Window::rememberNormalBounds() {
   if (destroyed_ || gtk_window_is_maximized(window_) || IsMinimised()) return;
   if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) return;
@@ -404,6 +418,7 @@ void Window::onDestroy(GtkWidget*, gpointer data) {
   auto listeners = std::move(self->closedListeners_);
   self->closedListeners_.clear();
   self->focusListeners_.clear();
+  self->shortcutListeners_.clear();
   self->content_.reset();
   self->canvas_.reset();
   self->window_ = nullptr;

@@ -45,6 +45,7 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   void RequestRedraw() override;
   void OnFocus(std::function<void()> listener) override;
   void OnClosed(std::function<void()> listener) override;
+  void OnShortcut(std::function<bool(const ui::KeyChord&)> listener) override;
 
   // UI thread only below.
 
@@ -97,6 +98,7 @@ class Window final : public ui::Window, public std::enable_shared_from_this<Wind
   bool closingByProgram_ = false;
   std::vector<std::function<void()>> focusListeners_;
   std::vector<std::function<void()>> closedListeners_;
+  std::vector<std::function<bool(const ui::KeyChord&)>> shortcutListeners_;
 };
 
 // The backend window behind a core handle, or null for a handle of another kind (a fake).

@@ -229,11 +229,14 @@ void Spacer(Context& cx, const Style& style) {
   internals(cx).AddLeaf(ElementKind::Box, style);
 }
 
-void BeginScrollArea(Context& cx, const Style& style) {
-  if (!inFrame(cx, "ScrollArea")) return;
-  Style column = style;
-  column.clip = true;
-  cx.OpenElement(Direction::Column, column, Interaction::Scroll);
+namespace {
+
+// Opens a clipping scroll container whose offset is retained under its id; the wheel over it
+// moves the offset (clamped to the content of the previous frame); layout clamps it again.
+ScrollState& openScroller(Context& cx, Direction direction, const Style& style) {
+  Style box = style;
+  box.clip = true;
+  cx.OpenElement(direction, box, Interaction::Scroll);
   FrameState& state = internals(cx);
   Node& node = state.nodes[state.open.back()];
   ScrollState& scroll = cx.State<ScrollState>(node.id);
@@ -243,12 +246,73 @@ void BeginScrollArea(Context& cx, const Style& style) {
     scroll.offset = std::clamp(scroll.offset + wheel, 0.0f, std::max(0.0f, scroll.content - scroll.viewport));
     state.RequestFrame();
   }
+  node.scrollsSideways = direction == Direction::Row;
+  node.scrollOffset = &scroll.offset;
+  node.scrollContent = &scroll.content;
+  node.scrollViewport = &scroll.viewport;
+  return scroll;
+}
+
+}  // namespace
+
+void BeginScrollArea(Context& cx, const Style& style) {
+  if (!inFrame(cx, "ScrollArea")) return;
+  openScroller(cx, Direction::Column, style);
+}
+
+void EndScrollArea(Context& cx) { cx.CloseElement(); }
+
+void BeginScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal) {
+  if (!inFrame(cx, "ScrollRow")) return;
+  ScrollState& scroll = openScroller(cx, Direction::Row, style);
+  FrameState& state = internals(cx);
+  state.nodes[state.open.back()].ignoreContentWidth = true;
+  if (reveal) {
+    // Measured against the previous frame's box; layout clamps the result.
+    if (reveal->first < scroll.offset) {
+      scroll.offset = reveal->first;
+    } else if (reveal->second > scroll.offset + scroll.viewport) {
+      scroll.offset = reveal->second - scroll.viewport;
+    }
+  }
+}
+
+void EndScrollRow(Context& cx) { cx.CloseElement(); }
+
+void BeginPopup(Context& cx, const PopupOptions& options, bool& open) {
+  if (!inFrame(cx, "Popup")) return;
+  FrameState& state = internals(cx);
+  const Theme& theme = cx.ActiveTheme();
+  // A click anywhere outside the popup closes it.
+  state.OpenOverlay({.key = "popup-backdrop"}, {}, true, Interaction::Pressable);
+  Response backdrop = state.ResponseFor(state.nodes[state.open.back()].id, Interaction::Pressable);
+  state.CloseOverlay();
+  if (backdrop.clicked || state.TakeKey(KeyCode::Escape)) {
+    open = false;
+    state.RequestFrame();
+  }
+  Style box{.key = options.key,
+            .padding = 4,
+            .borderWidth = 1,
+            .borderColor = theme.border,
+            .radius = theme.radius,
+            .background = theme.surface,
+            .width = options.width,
+            .maxHeight = options.maxHeight,
+            .align = Align::Stretch};
+  state.OpenOverlay(box, options.anchor, false, Interaction::Scroll);
+  Node& node = state.nodes[state.open.back()];
+  ScrollState& scroll = cx.State<ScrollState>(node.id);
+  scroll.offset += state.WheelFor(node.id);
   node.scrollOffset = &scroll.offset;
   node.scrollContent = &scroll.content;
   node.scrollViewport = &scroll.viewport;
 }
 
-void EndScrollArea(Context& cx) { cx.CloseElement(); }
+void EndPopup(Context& cx) {
+  if (!inFrame(cx, "Popup")) return;
+  internals(cx).CloseOverlay();
+}
 
 void Text(Context& cx, std::string_view text, const TextOptions& options) {
   if (!inFrame(cx, "Text")) return;

@@ -85,6 +85,39 @@ void ScrollArea(Context& cx, const Style& style, Children&& children) {
   EndScrollArea(cx);
 }
 
+// A row whose children scroll sideways when they are wider than its box: the wheel over it moves
+// them (either wheel direction). Its width comes from its parent, never from its content. When
+// `reveal` is set, the span [first, second) of the content (in pixels from the content's start)
+// is scrolled into view in this frame. The offset is retained under the element's id.
+void BeginScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal = {});
+void EndScrollRow(Context& cx);
+template <class Children>
+void ScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal,
+               Children&& children) {
+  BeginScrollRow(cx, style, reveal);
+  children();
+  EndScrollRow(cx);
+}
+
+// A popup layer under `anchor` (above it when there is no room below), drawn over everything;
+// the view builds its content while `open` is true. A click outside it or Escape sets `open` to
+// false. Hosted widgets under it are hidden while it shows.
+struct PopupOptions {
+  Key key;                 // id key
+  Rect anchor;             // the rectangle it opens from (usually the button's previous rect)
+  Length width = Auto();   // Auto: its content's width
+  float maxHeight = 360;   // taller content scrolls
+};
+void BeginPopup(Context& cx, const PopupOptions& options, bool& open);
+void EndPopup(Context& cx);
+template <class Children>
+void Popup(Context& cx, const PopupOptions& options, bool& open, Children&& children) {
+  if (!open) return;
+  BeginPopup(cx, options, open);
+  if (open) children();
+  EndPopup(cx);
+}
+
 // --- Content -----------------------------------------------------------------------------------
 
 struct TextOptions {

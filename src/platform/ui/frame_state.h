@@ -63,6 +63,7 @@ struct Node {
   float* scrollOffset = nullptr;
   float* scrollContent = nullptr;   // written after layout
   float* scrollViewport = nullptr;  // written after layout
+  bool scrollsSideways = false;     // the offset moves a row's children left, not a column's up
   std::optional<float> contentHeightOverride;  // virtualised content taller than its children
   GridState* grid = nullptr;
   // Cells of a grid share a row's width whatever their content.

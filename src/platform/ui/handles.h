@@ -2,17 +2,32 @@
 // implements them; tests implement fakes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "platform/ui/color.h"
 
 namespace ui {
 
 struct Bounds {
   int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A key pressed in a window, seen before the focused widget (a page, a text input) gets it.
+// `key` is the key's name in lower case: "w", "tab", "page_down", "f5", "1", "plus", "minus",
+// "0", "left", "escape"…; the mouse's side buttons arrive as "back" and "forward".
+struct KeyChord {
+  std::string key;
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+
+  bool operator==(const KeyChord&) const = default;
 };
 
 class Window {
@@ -33,6 +48,9 @@ class Window {
   // the closed listeners run when it is.
   virtual void OnFocus(std::function<void()> listener) = 0;
   virtual void OnClosed(std::function<void()> listener) = 0;
+  // Key presses (and the mouse's side buttons) before the focused widget sees them; a listener
+  // returning true takes the key, so the page or input never gets it.
+  virtual void OnShortcut(std::function<bool(const KeyChord&)> listener) = 0;
 };
 
 struct WebViewOptions {
@@ -40,6 +58,45 @@ struct WebViewOptions {
   std::vector<std::string> trustedOrigins;  // "scheme://host[:port]", lower case
   bool developerTools = true;
 };
+
+// Why a page's main-frame load failed, in the kinds a user can act on.
+enum class LoadFailureKind : std::uint8_t {
+  HostNotFound,
+  ConnectionRefused,
+  ConnectionReset,
+  TimedOut,
+  Tls,
+  TooManyRedirects,
+  UnsupportedScheme,
+  Other,
+};
+
+struct LoadFailure {
+  LoadFailureKind kind = LoadFailureKind::Other;
+  std::string url;      // what was being loaded
+  std::string host;     // its host, empty when it has none
+  std::string message;  // the engine's own message
+
+  bool operator==(const LoadFailure&) const = default;
+};
+
+// How a page's main-frame load stands; views read it every frame.
+struct PageLoad {
+  bool loading = false;
+  double progress = 0;                 // 0..1, the engine's estimate while loading
+  bool painted = false;                // the current page has drawn its first frame
+  std::optional<LoadFailure> failure;  // the last load failed; cleared when one succeeds
+};
+
+// Find in page: what the last search found. `current` counts from 1; 0 when nothing matched.
+struct FindState {
+  std::string text;
+  int current = 0;
+  int count = 0;
+  bool searched = false;  // an answer for `text` has arrived
+};
+
+enum class FindStep : std::uint8_t { First, Next, Previous };
 
 class WebView {
  public:
@@ -55,6 +112,25 @@ class WebView {
   virtual bool MaySleep() const = 0;
   // Destroys the native view on the UI thread; from another thread it waits until that is done.
   virtual void Destroy() = 0;
+
+  // Page controls, UI thread only. A view without a page ignores them.
+  virtual PageLoad Load() const = 0;
+  virtual void Reload(bool bypassCache) = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void StopLoading() = 0;
+  virtual double Zoom() const = 0;
+  virtual void SetZoom(double level) = 0;
+  virtual void Print() = 0;
+  virtual void Find(const std::string& text, FindStep step) = 0;
+  virtual void EndFind() = 0;
+  virtual FindState Found() const = 0;
+  // The colour the page area shows before the page paints (the theme's background).
+  virtual void SetBackground(Color color) = 0;
+  // Asks for another frame of the hosting window whenever the load, find or zoom state changes.
+  virtual void OnChanged(std::function<void()> listener) = 0;
+  // "在浏览器中打开…" from the page's menu: hands a link or the page's address to the system.
+  virtual void OnOpenInBrowser(std::function<void(const std::string& url)> listener) = 0;
 };
 
 // Creates web views inside a window (the platform's web engine).

@@ -164,7 +164,7 @@ void distribute(FrameState& state, Node& node, bool horizontal) {
       free -= given;
       open = std::move(still);
     }
-  } else if (free < 0 && !(isScroll(node) && !horizontal)) {
+  } else if (free < 0 && !(isScroll(node) && horizontal == node.scrollsSideways)) {
     // Too little room: growing children give way first, then content-sized ones, each down to
     // its minimum; fixed sizes never do.
     auto minimum = [&](const Node& child) { return horizontal ? child.style.minWidth : child.style.minHeight; };
@@ -233,7 +233,7 @@ void fitHeights(FrameState& state, Node& node) {
   // gets: that content must not push the ancestors (a tall grid would otherwise squeeze the rows
   // above it to nothing). Content-sized scroll lists (popups) keep their content height.
   bool sizedByParent = node.style.height.kind == Kind::Grow || node.style.height.kind == Kind::Percent;
-  float natural = node.kind == ElementKind::Box && isScroll(node) && sizedByParent
+  float natural = node.kind == ElementKind::Box && isScroll(node) && !node.scrollsSideways && sizedByParent
                       ? node.style.padding.Vertical() + node.style.borderWidth.Vertical()
                       : content;
   float height = node.style.height.kind == Kind::Fixed ? node.style.height.value : natural;
@@ -262,7 +262,7 @@ void place(FrameState& state, Node& node, float x, float y, Rect clip) {
   float contentWidth = std::max(0.0f, inner.width - style.padding.Horizontal());
   float contentHeight = std::max(0.0f, inner.height - style.padding.Vertical());
 
-  if (isScroll(node)) {
+  if (isScroll(node) && !node.scrollsSideways) {
     float total = node.contentHeight;
     float maximum = std::max(0.0f, total - node.rect.height);
     *node.scrollOffset = clampTo(*node.scrollOffset, 0, maximum);
@@ -281,6 +281,13 @@ void place(FrameState& state, Node& node, float x, float y, Rect clip) {
   if (count > 1) used += style.gap * (count - 1);
   float free = (row ? contentWidth : contentHeight) - used;
   float cursor = 0;
+  if (isScroll(node) && node.scrollsSideways) {
+    *node.scrollOffset = clampTo(*node.scrollOffset, 0, std::max(0.0f, used - contentWidth));
+    if (node.scrollContent) *node.scrollContent = used;
+    if (node.scrollViewport) *node.scrollViewport = contentWidth;
+    cursor = -*node.scrollOffset;
+    free = 0;
+  }
   if (free > 0 && style.justify == Align::Center) cursor = free / 2;
   if (free > 0 && style.justify == Align::End) cursor = free;
 

@@ -175,6 +175,7 @@ struct Painter {
   }
 
   void scrollbar(const Node& node) {
+    if (node.scrollsSideways) return;  // sideways rows show no bar: their content is their cue
     std::optional<ScrollbarGeometry> bar = ScrollbarOf(node.rect, node.contentHeight, *node.scrollOffset);
     if (!bar) return;
     list.Add(FillRect{bar->thumb, Corners(kScrollbarWidth / 2), state.theme.scrollbar});

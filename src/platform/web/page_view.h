@@ -37,6 +37,10 @@ class PageView : public ui::WebView {
   // Sends a declared page event with its payload (JSON text) to the current document; the
   // runtime holds it until the document's content is loaded. UI thread only.
   virtual lumeno::Result<void> Emit(std::string_view event, std::string_view payloadJson) = 0;
+
+  // Failed loads are shown by the hosting view's own panel: the engine's error page stays away.
+  // Without this the engine shows its page.
+  virtual void DrawOwnErrorPanel() = 0;
 };
 
 class Engine : public ui::WebEngine {

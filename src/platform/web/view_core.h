@@ -56,10 +56,26 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   bool inspectorOpen = false;
   std::vector<std::function<TitleChange(const std::string&)>> titleListeners;
 
+  // What the views show of the page (page_controls.cpp): load, find and zoom, and who to tell.
+  ui::PageLoad load;
+  ui::FindState find;
+  bool finishedOnce = false;  // a load has finished: the page paints its own background now
+  ui::Color background;       // the page area's colour until then
+  guint animationTimer = 0;   // redraws while loading, so spinners turn
+  bool ownErrorPanel = false; // failed loads show the views' panel, not the engine's page
+  std::function<void()> changed;
+  std::function<void(const std::string&)> openInBrowser;
+
   // Handlers, named after their signals.
   void onLoadChanged(WebKitLoadEvent event);
   gboolean onScriptMessage(JSCValue* message, WebKitScriptMessageReply* reply);
   void onTitleChanged();
+  void onLoadProgress(WebKitLoadEvent event);
+  gboolean onLoadFailed(const char* uri, GError* error);
+  void onFindAnswer(int count);
+  gboolean onContextMenu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
+  void announce();
+  void stopAnimation();
 
   void endDocument();
   // Answers a message with an error: the page's call fails with `reason`.
@@ -68,5 +84,11 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   void finishCall(std::uint64_t id, std::uint64_t generation, const std::string& reply);
   void destroy();
 };
+
+// Connects the signals behind load progress and failures, find, the context menu and the page
+// area's first colour (page_controls.cpp).
+void ConnectPageControls(WebKitView::Core& core);
+// Undoes what the view's destruction does not: handlers on shared objects, the animation timer.
+void DisconnectPageControls(WebKitView::Core& core);
 
 }  // namespace web

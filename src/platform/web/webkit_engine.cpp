@@ -127,6 +127,7 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     g_signal_connect(core->view, "notify::title", G_CALLBACK(&onTitleChanged), core.get());
     g_signal_connect(manager, "script-message-with-reply-received::lumeno", G_CALLBACK(&onScriptMessage), core.get());
     g_signal_connect(webkit_web_view_get_inspector(core->view), "closed", G_CALLBACK(&onInspectorClosed), core.get());
+    ConnectPageControls(*core);
 
     // Closing the hosting window ends the document's calls, like leaving the page does.
     if (window) {

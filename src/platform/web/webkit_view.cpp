@@ -133,6 +133,7 @@ void WebKitView::Core::onTitleChanged() {
 void WebKitView::Core::destroy() {
   if (view == nullptr) return;
   endDocument();
+  DisconnectPageControls(*this);
   WebKitWebView* owned = view;
   view = nullptr;
   g_signal_handlers_disconnect_by_data(owned, this);

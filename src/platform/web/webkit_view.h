@@ -31,6 +31,23 @@ class WebKitView : public PageView {
   bool MaySleep() const override;
   void Destroy() override;
 
+  // Page controls (page_controls.cpp), UI thread only.
+  ui::PageLoad Load() const override;
+  void Reload(bool bypassCache) override;
+  void GoBack() override;
+  void GoForward() override;
+  void StopLoading() override;
+  double Zoom() const override;
+  void SetZoom(double level) override;
+  void Print() override;
+  void Find(const std::string& text, ui::FindStep step) override;
+  void EndFind() override;
+  ui::FindState Found() const override;
+  void SetBackground(ui::Color color) override;
+  void OnChanged(std::function<void()> listener) override;
+  void OnOpenInBrowser(std::function<void(const std::string&)> listener) override;
+  void DrawOwnErrorPanel() override;
+
   // The hosted widget is the WebKitWebView itself.
   GtkWidget* Widget() const override;
   void OnPageTitle(std::function<TitleChange(const std::string& title)> listener) override;

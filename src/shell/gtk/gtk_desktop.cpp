@@ -93,8 +93,9 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
   if (!owner) return lumeno::Fail("web views need a window of this application");
   auto view = engine_->CreatePageView(owner, options);
   LUMENO_TRY(view);
-  // A page shown in a tab never renames the main window.
+  // A page shown in a tab never renames the main window, and its failures show the tab's panel.
   (*view)->OnPageTitle([](const std::string&) { return web::TitleChange::Cancel; });
+  (*view)->DrawOwnErrorPanel();
   return std::shared_ptr<ui::WebView>(std::make_shared<HostedWebView>(*view));
 }
 

@@ -22,6 +22,22 @@ class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
   std::string CurrentURL() const override { return view_->CurrentURL(); }
   bool MaySleep() const override { return view_->MaySleep(); }
   void Destroy() override { view_->Destroy(); }
+  ui::PageLoad Load() const override { return view_->Load(); }
+  void Reload(bool bypassCache) override { view_->Reload(bypassCache); }
+  void GoBack() override { view_->GoBack(); }
+  void GoForward() override { view_->GoForward(); }
+  void StopLoading() override { view_->StopLoading(); }
+  double Zoom() const override { return view_->Zoom(); }
+  void SetZoom(double level) override { view_->SetZoom(level); }
+  void Print() override { view_->Print(); }
+  void Find(const std::string& text, ui::FindStep step) override { view_->Find(text, step); }
+  void EndFind() override { view_->EndFind(); }
+  ui::FindState Found() const override { return view_->Found(); }
+  void SetBackground(ui::Color color) override { view_->SetBackground(color); }
+  void OnChanged(std::function<void()> listener) override { view_->OnChanged(std::move(listener)); }
+  void OnOpenInBrowser(std::function<void(const std::string&)> listener) override {
+    view_->OnOpenInBrowser(std::move(listener));
+  }
   GtkWidget* Widget() override { return view_->Widget(); }
   web::PageView& View() { return *view_; }
 

@@ -1,0 +1,15 @@
+// What kind of failure a main-frame load error is, from the error's domain, code and message.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/ui/handles.h"
+
+namespace web {
+
+// The kind of a load error; nullopt when it is no failure to show: the user's own cancel (Escape,
+// a new navigation) or a load turned into a download.
+std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, int code, std::string_view message);
+
+}  // namespace web
