@@ -126,7 +126,9 @@ class app : public appstate::Platform {
     bool findOpen = false;
     bool focusFind = false;  // the find input takes the focus in the next frame
     std::string findText;
-    bool zoomApplied = false;  // the remembered zoom has been given to the view
+    // The view the remembered zoom was given to: a view made again (a tab woken from sleep)
+    // gets it too.
+    std::weak_ptr<ui::WebView> zoomedView;
     std::chrono::steady_clock::time_point zoomShownUntil;
   };
   std::map<std::string, PageUi> pageUi;

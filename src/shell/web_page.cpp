@@ -42,8 +42,8 @@ void app::webContent(ui::Context& cx, const appstate::Tab& tab, const std::share
   watchPage(view);
   view.SetBackground(theme.background);
   PageUi& page = pageUi[tab.ID];
-  if (!page.zoomApplied) {
-    page.zoomApplied = true;
+  if (page.zoomedView.lock() != shared) {
+    page.zoomedView = shared;
     if (auto saved = viewState().zoom.find(tab.ID); saved != viewState().zoom.end()) view.SetZoom(saved->second);
   }
   ui::PageLoad load = view.Load();

@@ -250,7 +250,7 @@ TEST_F(WebTabsTest, FindBarCountsMatchesAndEscapeClosesIt) {
   EXPECT_FALSE(Press({.key = "return", .shift = true}));  // Shift+Enter is the page's again
 }
 
-TEST_F(WebTabsTest, ZoomIsRememberedPerProjectBesideTheConfiguration) {
+TEST_F(WebTabsTest, ZoomIsRememberedPerProjectBesideTheConfigurationAndThroughSleep) {
   Start(R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true})");
   OpenWebTabs(1);
   std::string config = ConfigText();
@@ -272,8 +272,18 @@ TEST_F(WebTabsTest, ZoomIsRememberedPerProjectBesideTheConfiguration) {
   Start(R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true})");
   OpenWebTabs(1);
   EXPECT_DOUBLE_EQ(View(0).zoom, 1.1);
+
+  // A tab put to sleep and shown again gets its zoom in its new view.
+  shell->store.OpenWebTab("业务系统2-2", "业务系统2", "https://erp.example.com/2", shell->win);
+  host->Settle();
+  shell->SleepUnderPressure(shell::app::MemoryPressure::Critical);
+  ASSERT_TRUE(View(0).destroyed);
+  ASSERT_TRUE(host->Click("业务系统1"));
+  host->Settle();
+  ASSERT_EQ(desktop.webViews.size(), 3u);
+  EXPECT_DOUBLE_EQ(View(2).zoom, 1.1);
   EXPECT_TRUE(Press(ctrl("0")));
-  EXPECT_DOUBLE_EQ(View(0).zoom, 1.0);
+  EXPECT_DOUBLE_EQ(View(2).zoom, 1.0);
 }
 
 }  // namespace
