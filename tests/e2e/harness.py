@@ -247,7 +247,7 @@ class Window:
         """Moves the pointer to (x, y) of the window's content without clicking."""
         left, top = self.inset()
         run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
-        time.sleep(0.15)
+        after_input(self.id)
 
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
