@@ -72,8 +72,10 @@ gboolean WebKitView::Core::onScriptMessage(JSCValue* message, WebKitScriptMessag
   if (header->generation != generation) return refuse(reply, "the page was left before the call returned");
   if (!trusted) {
     const char* uri = webkit_web_view_get_uri(view);
-    std::string origin = lumeno::UrlOrigin(uri != nullptr ? uri : "").value_or(uri != nullptr ? uri : "");
-    return refuse(reply, fmt::format("this page ({}) may not call the application's native methods", origin));
+    std::string address = uri != nullptr ? uri : "";
+    auto origin = lumeno::UrlOrigin(address);
+    return refuse(reply, fmt::format("this page ({}) may not call the application's native methods",
+                                     origin ? *origin : address));
   }
   std::uint64_t id = header->id;
   // A pending call keeps its entry: replacing it would lose its link to the document.
