@@ -8,6 +8,7 @@
 #include <thread>
 #include <ostream>
 
+#include "support/spin.h"
 #include "support/fake_window.h"
 #include "../bridge/capture_stderr.h"
 #include "../bridge/fake_editor_host.h"
@@ -55,18 +56,7 @@ class Json {
 Json J(std::string_view text) { return Json::Parse(text); }
 
 using PlainWindow = testsupport::FakeWindow;
-
-// Spins the UI loop until `done` holds; a generous limit turns a hang into a failure.
-template <class Predicate>
-bool spinUntil(Predicate done) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::spinUntil;
 
 std::string evaluate(GtkWidget* widget, const std::string& script) {
   struct Outcome {

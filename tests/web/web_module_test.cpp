@@ -13,23 +13,13 @@
 #include "platform/glib/ui_thread.h"
 #include "support/fake_window.h"
 #include "support/process_memory.h"
+#include "support/spin.h"
 
 namespace web {
 namespace {
 
 using ::testing::HasSubstr;
-
-// Spins the UI loop until `done` holds or a generous limit passes; returns whether it held.
-template <class Predicate>
-bool spinUntil(Predicate done) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::spinUntil;
 
 int webProcesses() {
   int count = 0;
