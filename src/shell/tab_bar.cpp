@@ -120,6 +120,7 @@ void app::tabBar(ui::Context& cx) {
               ui::IdScope scope(cx, key);
               return ui::Pressable(cx, buttonStyle, [&] { iconOf(cx, icons, icon, kIconSize); });
             };
+            downloadsButton(cx);
             if (windowButton("minimise", "最小化", {8, 6, 4, 6}, false, "minus").clicked) {
               cx.Defer([this] {
                 if (win) win->Minimise();

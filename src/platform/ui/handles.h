@@ -39,6 +39,11 @@ struct WebViewOptions {
   std::string url;
   std::vector<std::string> trustedOrigins;  // "scheme://host[:port]", lower case
   bool developerTools = true;
+  // The name the user knows the site by (its project's), for permission questions and
+  // notifications; empty: the origin stands in.
+  std::string siteName;
+  // Shows the page where it lives (activates its tab); the platform raises the window itself.
+  std::function<void()> bringToFront;
 };
 
 class WebView {
