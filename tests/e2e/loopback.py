@@ -4,6 +4,7 @@ the reports pages post back to /report and hands out commands that pages poll at
 import base64
 import json
 import queue
+import ssl
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -29,7 +30,8 @@ async function nextCommand() {
 
 
 class LoopbackServer:
-    def __init__(self):
+    def __init__(self, certificate=None):
+        """`certificate`: (certificate file, key file) to serve HTTPS instead of HTTP."""
         self.pages = {}
         self.responses = {}
         self.sign_ins = {}
@@ -119,6 +121,12 @@ class LoopbackServer:
                 self.reply(204, "", "text/plain")
 
         self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.scheme = "http"
+        if certificate is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*certificate)
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+            self.scheme = "https"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def __enter__(self):
@@ -132,7 +140,7 @@ class LoopbackServer:
 
     @property
     def origin(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
+        return f"{self.scheme}://127.0.0.1:{self.httpd.server_address[1]}"
 
     def url(self, path):
         return self.origin + path

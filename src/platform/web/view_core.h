@@ -15,6 +15,7 @@
 #include "appstate/site_decisions.h"
 #include "bridge/services.h"
 #include "bridge/workers.h"
+#include "platform/ui/certificate.h"
 #include "platform/web/webkit_view.h"
 
 namespace web {
@@ -70,6 +71,13 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   std::string siteName;
   appstate::SiteDecisionFile* siteDecisions = nullptr;
   std::function<void()> bringToFront;
+  // A refused server certificate (certificates.cpp): what the user is shown, what trusting it
+  // allows, and the host allowed from the remembered decision (once per view).
+  std::optional<ui::CertificateProblem> certificateProblem;
+  std::shared_ptr<GTlsCertificate> refusedCertificate;
+  std::string refusedUri;
+  std::string autoTrustedHost;
+  bool certificatePanel = false;  // the hosting view shows the problem itself; else a dialog asks
 
   // Handlers, named after their signals.
   void onLoadChanged(WebKitLoadEvent event);
@@ -83,6 +91,8 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   gboolean onScriptDialog(WebKitScriptDialog* dialog);
   gboolean onPermissionRequest(WebKitPermissionRequest* request);
   gboolean onShowNotification(WebKitNotification* notification);
+  gboolean onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
+  void trustCertificate();
 
   void endDocument();
   // Answers a message with an error: the page's call fails with `reason`.
