@@ -1,14 +1,17 @@
 """Screenshots of what pages ask of the program, for the documentation: the downloads list after a
-download and a page's confirm dialog, in light and dark. They go to $LUMENO_SCREENSHOTS
+download, a page's confirm dialog and a refused certificate, in light and dark. They go to $LUMENO_SCREENSHOTS
 (docs/screenshots when refreshing the documentation), else under the build directory."""
 
 import os
+import shutil
+import tempfile
 import unittest
 import urllib.parse
 from pathlib import Path
 
 from harness import BUILD, Program, run, wait_for
 from loopback import LoopbackServer
+from test_certificates import make_certificate
 from test_downloads import DOWNLOADING_PAGE
 from test_projects import FIRST_CARD, config_text, project
 
@@ -32,10 +35,48 @@ def visible_windows(program):
                check=False).stdout.split()
 
 
+def screenshot_folder():
+    target = Path(os.environ.get("LUMENO_SCREENSHOTS", BUILD / "screenshots"))
+    target.mkdir(parents=True, exist_ok=True)
+    return target
+
+
 class PageScreenshotsTest(unittest.TestCase):
+    def test_a_refused_certificate_in_both_schemes(self):
+        target = screenshot_folder()
+        folder = Path(tempfile.mkdtemp(prefix="lumeno-tls-"))
+        self.addCleanup(shutil.rmtree, folder, True)
+        files, _ = make_certificate(folder)
+        server = LoopbackServer(certificate=files).__enter__()
+        self.addCleanup(server.__exit__, None, None, None)
+        server.add_page("/app.html", "内网系统", "")
+        for theme in ("light", "dark"):
+            with self.subTest(theme=theme):
+                program = Program()
+                self.addCleanup(program.cleanup)
+                program.write_config(config_text([project(1, "内网系统", server.url("/app.html"))], theme=theme))
+                program.start()
+                window = program.window()
+                window.click(*FIRST_CARD)
+                program.window("127.0.0.1", content=None)
+                program.wait_log("证书不受信任")
+                run("xdotool", "mousemove", "0", "0")
+                # The page behind the question shows the same facts: shot once it has drawn and
+                # two shots in a row are the same.
+                path = target / f"certificate-{theme}.png"
+                shots = []
+
+                def settled():
+                    screen_shot(window, path)
+                    shots.append(path.read_bytes())
+                    return len(shots) > 1 and shots[-1] == shots[-2]
+                wait_for(settled, interval=0.5, what="certificate page drawn")
+                program.stop()
+        for theme in ("light", "dark"):
+            self.assertTrue((target / f"certificate-{theme}.png").stat().st_size > 0)
+
     def test_downloads_list_and_page_dialog_in_both_schemes(self):
-        target = Path(os.environ.get("LUMENO_SCREENSHOTS", BUILD / "screenshots"))
-        target.mkdir(parents=True, exist_ok=True)
+        target = screenshot_folder()
         server = LoopbackServer().__enter__()
         self.addCleanup(server.__exit__, None, None, None)
         server.add_page("/app.html", "报表系统", CONFIRMING_PAGE, "<h1>报表系统</h1>")
