@@ -4,6 +4,8 @@
 // fingerprint: the same certificate is allowed again without asking, a changed one asks again.
 #include <fmt/format.h>
 
+#include <map>
+
 #include "core/log.h"
 #include "platform/web/certificate.h"
 #include "platform/web/page_dialog.h"
@@ -70,6 +72,21 @@ std::string dialogBody(const ui::CertificateProblem& problem) {
   return body;
 }
 
+constexpr int kReloadsAfterTrust = 3;
+
+// Host → fingerprint of the certificates allowed in the network session during this run.
+std::map<std::string, std::string>& allowedThisRun() {
+  static std::map<std::string, std::string> allowed;
+  return allowed;
+}
+
+void reloadSoon(std::weak_ptr<Core> weak, int milliseconds) {
+  g_timeout_add_once(milliseconds, [](gpointer data) {
+    std::unique_ptr<std::weak_ptr<Core>> held(static_cast<std::weak_ptr<Core>*>(data));
+    if (auto core = held->lock(); core && core->view != nullptr) webkit_web_view_load_uri(core->view, core->refusedUri.c_str());
+  }, new std::weak_ptr<Core>(std::move(weak)));
+}
+
 void onAnswer(AdwMessageDialog*, const char* response, gpointer data) {
   std::unique_ptr<std::weak_ptr<Core>> weak(static_cast<std::weak_ptr<Core>*>(data));
   if (g_strcmp0(response, "trust") != 0) return;
@@ -93,14 +110,20 @@ gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCe
   std::optional<std::string> remembered = siteDecisions != nullptr ? siteDecisions->TrustedCertificate(host) : std::nullopt;
   refusedCertificate.reset(G_TLS_CERTIFICATE(g_object_ref(certificate)), g_object_unref);
   refusedUri = uri != nullptr ? uri : "";
-  // The certificate the user trusted for this host before: allowed again for this run, once per
-  // view, so a certificate the engine still refuses is shown rather than reloaded forever.
-  if (remembered == problem.fingerprint && autoTrustedHost != host) {
-    autoTrustedHost = host;
-    lumeno::log::Printf("按已记住的决定信任 {} 的证书 {}", host, problem.fingerprint);
-    webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view), certificate,
-                                                          host.c_str());
-    webkit_web_view_load_uri(view, refusedUri.c_str());
+  // The certificate the user trusted for this host: allowed in the network session (once per
+  // run), then the page loads again. The allowing reaches the network process on another path
+  // than the load, so a load may still meet the refusal: it is tried again a few times, a little
+  // later each time, before the user is asked.
+  std::string& allowed = allowedThisRun()[host];
+  if ((remembered == problem.fingerprint || allowed == problem.fingerprint) && reloadsAfterTrust < kReloadsAfterTrust) {
+    if (allowed != problem.fingerprint) {
+      allowed = problem.fingerprint;
+      lumeno::log::Printf("按已记住的决定信任 {} 的证书 {}", host, problem.fingerprint);
+      webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view), certificate,
+                                                            host.c_str());
+    }
+    ++reloadsAfterTrust;
+    reloadSoon(weak_from_this(), 200 * reloadsAfterTrust);
     return TRUE;
   }
   problem.changed = remembered.has_value() && *remembered != problem.fingerprint;
@@ -142,7 +165,8 @@ void Core::trustCertificate() {
       gtk_window_present(GTK_WINDOW(dialog));
     }
   }
-  autoTrustedHost = problem.host;
+  allowedThisRun()[problem.host] = problem.fingerprint;
+  reloadsAfterTrust = 0;
   certificateProblem.reset();
   webkit_web_view_load_uri(view, refusedUri.c_str());
 }

@@ -72,11 +72,11 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   appstate::SiteDecisionFile* siteDecisions = nullptr;
   std::function<void()> bringToFront;
   // A refused server certificate (certificates.cpp): what the user is shown, what trusting it
-  // allows, and the host allowed from the remembered decision (once per view).
+  // allows, and how often the page was loaded again after its certificate was allowed.
   std::optional<ui::CertificateProblem> certificateProblem;
   std::shared_ptr<GTlsCertificate> refusedCertificate;
   std::string refusedUri;
-  std::string autoTrustedHost;
+  int reloadsAfterTrust = 0;
   bool certificatePanel = false;  // the hosting view shows the problem itself; else a dialog asks
 
   // Handlers, named after their signals.
