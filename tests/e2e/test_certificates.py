@@ -20,7 +20,7 @@ def make_certificate(folder):
     """A self-signed certificate for 127.0.0.1 (its name matches: only the signer is unknown),
     and its SHA-256 fingerprint as the program writes it."""
     certificate, key = folder / "server.pem", folder / "server.key"
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+    subprocess.run(["openssl", "req", "-utf8", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                     "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1/O=内网测试", "-addext",
                     "subjectAltName=IP:127.0.0.1", "-keyout", str(key), "-out", str(certificate)],
                    check=True, capture_output=True)
