@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "appstate/site_decisions.h"
 #include "bridge/services.h"
 #include "catalogue/feed.h"
 #include "bridge/web_bridge.h"
@@ -61,9 +62,15 @@ int main(int, char** arguments) {
   bridge::Services services;
   if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) abortWith(bound.error().message);
 
+  // Per-site decisions (permissions, trusted certificates) beside the configuration.
+  appstate::SiteDecisionFile siteDecisions(appstate::SiteDecisionFile::PathBeside(app.store.ConfigPath()));
+
   // The web engine: its module (WebKit and what it links) is loaded when the first web view is
   // asked for, not at start. The rendering settings are read once, at start.
-  web::ModuleEngine engine(services, {app.store.Settings.CpuOrGpu, app.store.Settings.Compositing});
+  web::ModuleEngine engine(services, {.cpuOrGpu = app.store.Settings.CpuOrGpu,
+                                      .compositing = app.store.Settings.Compositing,
+                                      .downloads = &app.downloads,
+                                      .siteDecisions = &siteDecisions});
 
   update::Updater updater(std::move(updateConfig));
   std::optional<shell::TabSleepWatch> tabSleep;

@@ -84,7 +84,15 @@ void Store::EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window) {
   // A tab woken from sleep goes back to where its page was; it still trusts only its own origin.
   ui::WebViewOptions options{.url = state.ResumeURL.empty() ? state.URL : state.ResumeURL,
                              .trustedOrigins = {*origin},
-                             .developerTools = true};
+                             .developerTools = true,
+                             .siteName = tab.Title};
+  // A notification clicked while another tab is shown brings this tab forward.
+  options.bringToFront = [this, id = tab.ID, weakWindow = std::weak_ptr<ui::Window>(window)] {
+    for (std::size_t i = 0; i < Layout.Tabs.size(); ++i) {
+      if (Layout.Tabs[i].ID == id) Layout.Active = static_cast<std::int64_t>(i);
+    }
+    if (auto shown = weakWindow.lock()) shown->RequestRedraw();
+  };
   auto view = webEngine->CreateWebView(*window, options);
   if (!view) {
     state.Err = view.error();

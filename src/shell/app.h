@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "appstate/downloads.h"
 #include "appstate/icons.h"
 #include "appstate/records.h"
 #include "appstate/store.h"
@@ -35,6 +36,8 @@ class app : public appstate::Platform {
   std::map<std::string, WebWindow> webWindows;
   WebWindow focusedWebWin;  // window null when none
   appstate::ModalWindows modals;
+  appstate::DownloadList downloads;  // this run's downloads, for the downloads button
+  bool windowFullscreen = false;     // the main window fills the screen (F11 or a page's request)
   int webRefreshPhase = 0;
   float tabAccentFrac = 0.5f;
   // Failures the user was told of in the main window, oldest first, until dismissed.
@@ -80,6 +83,7 @@ class app : public appstate::Platform {
   void closeQuestion(ui::Context& cx);
   // The close button: save and quit, or ask when the save fails.
   void closeOrAsk();
+  void downloadsButton(ui::Context& cx);
 
   // The page area of a web tab around its page (web_page.cpp).
   void webContent(ui::Context& cx, const appstate::Tab& tab, const std::shared_ptr<ui::WebView>& view);
@@ -108,6 +112,9 @@ class app : public appstate::Platform {
     desktop.ChooseFile(win, choice, std::move(done));
   }
   void ShowError(const std::string& message) override;
+
+  // Routes a page's new window; true when the desktop is to open a window related to the opener.
+  bool RoutePageWindow(const PageWindowRequest& request);
 
   // The App record a native page is given this frame.
   appstate::App PageApp();

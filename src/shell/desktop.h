@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "appstate/records.h"
+#include "appstate/downloads.h"
 #include "core/error.h"
+#include "platform/ui/geometry.h"
 #include "platform/ui/handles.h"
 
 namespace ui {
@@ -40,6 +42,16 @@ struct WebWindowOptions {
   int width = 1200;
   int height = 800;
   ui::WebViewOptions web;
+  // Shown by the downloads button in the window's title strip (and in the windows its pages
+  // open); none: no button.
+  appstate::DownloadList* downloads = nullptr;
+};
+
+// A new window a page asks for (target=_blank, window.open) or a mail or phone link it follows.
+struct PageWindowRequest {
+  std::string url;
+  std::string openerUrl;
+  bool userGesture = false;
 };
 
 struct WebWindow {
@@ -83,6 +95,18 @@ class Desktop {
   // The system's file chooser, modal over `parent`; `done` runs later on the UI thread.
   virtual void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
                           std::function<void(std::optional<std::string>)> done) = 0;
+  // F11 and Escape for `window`'s fullscreen; `changed` hears each change, a page's own
+  // fullscreen request included.
+  virtual void OnFullscreen(const std::shared_ptr<ui::Window>& window, std::function<void(bool)> changed) = 0;
+  // Shows the list of `downloads` in a popover of `window`, pointing at `anchor` (content
+  // coordinates); it follows the list's changes while open.
+  virtual void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
+                             appstate::DownloadList& downloads) = 0;
+  // How pages' new windows are routed: the router returns true to open a window related to the
+  // opener (same web process and session); otherwise it has sent the address elsewhere or
+  // refused it. Such windows show `downloads` in their title strip.
+  virtual void SetPageWindowRouter(std::function<bool(const PageWindowRequest&)> router,
+                                   appstate::DownloadList* downloads) = 0;
 };
 
 }  // namespace shell

@@ -10,6 +10,12 @@ namespace shell {
 void app::view(ui::Context& cx) {
   theme::ApplyTheme(cx, store.Settings.Accent);
   closeQuestion(cx);
+  // A web tab in a fullscreen window is shown alone: no sidebar, no tab bar.
+  appstate::Tab* active = store.Layout.ActiveTab();
+  if (windowFullscreen && active != nullptr && std::holds_alternative<std::shared_ptr<appstate::WebState>>(active->State)) {
+    ui::Column(cx, {.width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Stretch}, [&] { pageContent(cx); });
+    return;
+  }
   if (!store.Layout.SidebarOpen) {
     right(cx);
     return;

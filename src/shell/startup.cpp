@@ -67,6 +67,15 @@ void app::Ready() {
 
   win->OnFocus([this] { focusedWebWin = {}; });
   win->OnShortcut([this](const ui::KeyChord& chord) { return onShortcut(chord); });
+  desktop.SetPageWindowRouter([this](const PageWindowRequest& request) { return RoutePageWindow(request); },
+                              &downloads);
+  desktop.OnFullscreen(win, [this](bool fullscreen) {
+    windowFullscreen = fullscreen;
+    win->RequestRedraw();
+  });
+  downloads.OnChanged([this] {
+    if (win) win->RequestRedraw();
+  });
 
   if (auto registered = desktop.RegisterGlobalShortcut("F12", [this] { OnF12(); }); !registered) {
     lumeno::log::Printf("注册 DevTools 快捷键失败: {}", registered.error().message);

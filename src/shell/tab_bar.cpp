@@ -248,6 +248,7 @@ void app::followActiveTab(ui::Context& cx, ui::Id barId, ui::Id tabId) {
 }
 
 void app::windowButtons(ui::Context& cx) {
+  downloadsButton(cx);
   ui::Color chrome = chromeColor(cx.ActiveTheme());
   if (ChromeButton(cx, {.key = "minimise", .label = "最小化", .icon = icons.GetSvg("minus"),
                         .iconSize = kIconSize, .padding = {8, 6, 4, 6}, .rest = chrome, .tooltip = "最小化"})

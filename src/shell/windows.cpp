@@ -88,6 +88,8 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   options.web.url = url;
   options.web.trustedOrigins = {*origin};
   options.web.developerTools = true;
+  options.web.siteName = title;
+  options.downloads = &downloads;
   auto created = desktop.CreateWebWindow(options);
   if (!created) {
     std::string message = "打开网页窗口失败: " + created.error().message;

@@ -1,8 +1,10 @@
 """A loopback HTTP server run in a thread of the test process: it serves the test pages, records
 the reports pages post back to /report and hands out commands that pages poll at /command."""
 
+import base64
 import json
 import queue
+import ssl
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -28,12 +30,16 @@ async function nextCommand() {
 
 
 class LoopbackServer:
-    def __init__(self, port=0):
+    def __init__(self, port=0, certificate=None):
+        """`certificate`: (certificate file, key file) to serve HTTPS instead of HTTP."""
         self.pages = {}
         self.slow = {}  # path → event that lets the rest of the page go
+        self.responses = {}
+        self.sign_ins = {}
         self.reports = []
         self.request_cookies = []  # (path, Cookie header or None) of every page request
         self.commands = queue.Queue()
+        self.stalled = threading.Event()
         self.lock = threading.Lock()
         server = self
 
@@ -50,6 +56,40 @@ class LoopbackServer:
                 self.end_headers()
                 self.wfile.write(data)
 
+            def send_raw(self, body, headers, cut_after, stall_after):
+                self.send_response(200)
+                for name, value in headers.items():
+                    self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                if stall_after is not None:
+                    # A transfer that stops midway and stays open until the test ends.
+                    self.wfile.write(body[:stall_after])
+                    self.wfile.flush()
+                    server.stalled.wait(60)
+                    return
+                if cut_after is None:
+                    self.wfile.write(body)
+                    return
+                # A connection that breaks off mid-body, as a failing server's would.
+                self.wfile.write(body[:cut_after])
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(2)
+
+            def signed_in(self, realm, user, password):
+                expected = base64.b64encode(f"{user}:{password}".encode()).decode()
+                if self.headers.get("Authorization") == f"Basic {expected}":
+                    return True
+                with server.lock:
+                    server.reports.append({"event": "sign-in asked",
+                                           "sent": self.headers.get("Authorization")})
+                self.send_response(401)
+                self.send_header("WWW-Authenticate", f'Basic realm="{realm}"')
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return False
+
             def do_GET(self):
                 path = self.path.split("?", 1)[0]
                 if path == "/command":
@@ -64,6 +104,11 @@ class LoopbackServer:
                     server.request_cookies.append((path, self.headers.get("Cookie")))
                 if path in server.slow:
                     self.send_slow(server.slow[path])
+                    return
+                if path in server.sign_ins and not self.signed_in(*server.sign_ins[path]):
+                    return
+                if path in server.responses:
+                    self.send_raw(*server.responses[path])
                     return
                 page = server.pages.get(path)
                 if page is None:
@@ -93,6 +138,12 @@ class LoopbackServer:
                 self.reply(204, "", "text/plain")
 
         self.httpd = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.scheme = "http"
+        if certificate is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*certificate)
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+            self.scheme = "https"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
 
     def __enter__(self):
@@ -100,12 +151,13 @@ class LoopbackServer:
         return self
 
     def __exit__(self, *exc):
+        self.stalled.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
     @property
     def origin(self):
-        return f"http://127.0.0.1:{self.httpd.server_address[1]}"
+        return f"{self.scheme}://127.0.0.1:{self.httpd.server_address[1]}"
 
     def url(self, path):
         return self.origin + path
@@ -120,6 +172,16 @@ class LoopbackServer:
         release = threading.Event()
         self.slow[path] = release
         return release
+
+    def add_response(self, path, body, headers, cut_after=None, stall_after=None):
+        """Serves `body` (bytes) with `headers` at `path`; with `cut_after` the connection breaks
+        after that many bytes of the body, with `stall_after` it stays open after them."""
+        self.responses[path] = (body, headers, cut_after, stall_after)
+
+    def require_sign_in(self, path, realm, user, password):
+        """`path` answers 401 with a Basic challenge for `realm` until the request carries
+        `user` and `password`; each challenge is recorded as a "sign-in asked" report."""
+        self.sign_ins[path] = (realm, user, password)
 
     def send_command(self, command):
         self.commands.put(command)
@@ -140,3 +202,4 @@ class LoopbackServer:
     def events(self, name):
         with self.lock:
             return [item for item in self.reports if item.get("event") == name]
+

@@ -70,6 +70,17 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
     shortcut = std::move(handler);
     return {};
   }
+  void OnFullscreen(const std::shared_ptr<ui::Window>&, std::function<void(bool)> changed) override {
+    fullscreenChanged = std::move(changed);
+  }
+  void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
+                     appstate::DownloadList&) override {
+    downloadPopovers.push_back({window, anchor});
+  }
+  void SetPageWindowRouter(std::function<bool(const shell::PageWindowRequest&)> router,
+                           appstate::DownloadList*) override {
+    pageWindowRouter = std::move(router);
+  }
 
   lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&,
                                                              const ui::WebViewOptions& options) override {
@@ -95,6 +106,9 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   std::vector<std::string> chooserTitles;
   std::optional<std::string> chosenFile;  // what the file chooser answers
   std::function<void()> shortcut;
+  std::function<bool(const shell::PageWindowRequest&)> pageWindowRouter;
+  std::vector<std::pair<std::shared_ptr<ui::Window>, ui::Rect>> downloadPopovers;
+  std::function<void(bool)> fullscreenChanged;
   int quits = 0;
   std::vector<shell::Question> questions;  // asked before start
   int answer = 0;                          // what AskBeforeStart answers

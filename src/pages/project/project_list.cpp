@@ -4,12 +4,11 @@
 
 #include "appstate/icons.h"
 #include "appstate/store.h"
-#include "core/log.h"
+#include "pages/project/open_project.h"
 #include "pages/project/project_editor.h"
 #include "pages/project/project_exchange.h"
 #include "pages/project/project_filter.h"
 #include "pages/project/search_tokens.h"
-#include "pages/project/url_opener.h"
 #include "pages/registry.h"
 #include "platform/ui/components.h"
 
@@ -20,22 +19,6 @@ const std::vector<std::string>& tokenSuggestions() {
   static const std::vector<std::string> suggestions = {"ERP",   "WMS", "DMP", "TMS",
                                                        "MALL",  "phone", "job", "Other"};
   return suggestions;
-}
-
-// Opens a project the way the settings say at the moment of the click.
-void openProject(const appstate::App& app, const appstate::ProjectEditState& project) {
-  lumeno::log::Line(project.Name);
-  const std::string& mode = app.Store->Settings.WebTabOrWindow;
-  if (mode == "Window") {
-    app.Plat->OpenWebWindow(WebKey(project), project.Name, project.URL);
-  } else if (mode == "Tab") {
-    app.Store->OpenWebTab(WebKey(project), project.Name, project.URL, app.Win);
-  } else if (auto opened = OpenWithSystem(project.URL, "xdg-open",
-                                          [plat = app.Plat](const std::string& why) { plat->ShowError(why); });
-             !opened) {
-    lumeno::log::Printf("打开浏览器失败: {}", opened.error().message);
-    app.Plat->ShowError("无法打开系统浏览器：" + opened.error().message);
-  }
 }
 
 // In place of a catalogue project's edit and delete buttons: the company's mark.
@@ -99,7 +82,7 @@ void card(ui::Context& cx, const appstate::App& app,
                  });
                });
   });
-  if (clicked.clicked) cx.Defer([app, project] { openProject(app, project); });
+  if (clicked.clicked) cx.Defer([app, project] { OpenProject(app, project); });
 }
 
 // The grid's sections and the catalogue's cells: its groups in the order the feed

@@ -57,6 +57,11 @@ struct WebViewOptions {
   std::string url;
   std::vector<std::string> trustedOrigins;  // "scheme://host[:port]", lower case
   bool developerTools = true;
+  // The name the user knows the site by (its project's), for permission questions and
+  // notifications; empty: the origin stands in.
+  std::string siteName;
+  // Shows the page where it lives (activates its tab); the platform raises the window itself.
+  std::function<void()> bringToFront;
 };
 
 // Why a page's main-frame load failed, in the kinds a user can act on.

@@ -12,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "appstate/site_decisions.h"
 #include "bridge/services.h"
 #include "bridge/workers.h"
+#include "platform/ui/certificate.h"
 #include "platform/web/webkit_view.h"
 
 namespace web {
+
+class WebKitEngine;
 
 // Requests stop on a call's own source when its document's context is cancelled.
 struct StopChild {
@@ -55,6 +59,25 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
 
   bool inspectorOpen = false;
   std::vector<std::function<TitleChange(const std::string&)>> titleListeners;
+  WebKitEngine* engine = nullptr;  // makes the views of the windows the page opens
+  std::function<std::shared_ptr<PageView>(const NewWindowRequest&)> newWindowHandler;
+  std::function<void(int, int)> readyToShow;
+  std::function<void()> closeRequest;
+  // Page dialogs of the current document (script_dialogs.cpp).
+  int dialogsAsked = 0;
+  bool dialogsSilenced = false;
+  // Permissions and notifications (permissions.cpp): the name the user knows the site by, the
+  // remembered answers, and how to bring the page to the front.
+  std::string siteName;
+  appstate::SiteDecisionFile* siteDecisions = nullptr;
+  std::function<void()> bringToFront;
+  // A refused server certificate (certificates.cpp): what the user is shown, what trusting it
+  // allows, and how often the page was loaded again after its certificate was allowed.
+  std::optional<ui::CertificateProblem> certificateProblem;
+  std::shared_ptr<GTlsCertificate> refusedCertificate;
+  std::string refusedUri;
+  int reloadsAfterTrust = 0;
+  bool certificatePanel = false;  // the hosting view shows the problem itself; else a dialog asks
 
   // What the views show of the page (page_controls.cpp): load, find and zoom, and who to tell.
   ui::PageLoad load;
@@ -76,6 +99,16 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   gboolean onContextMenu(WebKitContextMenu* menu, WebKitHitTestResult* hit);
   void announce();
   void stopAnimation();
+  // New windows and links leaving the program (new_windows.cpp).
+  GtkWidget* onCreate(WebKitNavigationAction* action);
+  gboolean onDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void onReadyToShow();
+  void onClose();
+  gboolean onScriptDialog(WebKitScriptDialog* dialog);
+  gboolean onPermissionRequest(WebKitPermissionRequest* request);
+  gboolean onShowNotification(WebKitNotification* notification);
+  gboolean onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
+  void trustCertificate();
 
   void endDocument();
   // Answers a message with an error: the page's call fails with `reason`.

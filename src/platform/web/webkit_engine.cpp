@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "platform/web/first_web_view.h"
+#include "platform/web/page_requests.h"
 #include "platform/web/runtime_scripts.h"
 #include "platform/glib/ui_thread.h"
 #include "platform/web/sleep_watch.h"
@@ -62,6 +63,7 @@ void WebKitEngine::start() {
   BeforeFirstWebView();
   // The clearing runs the loop: a view asked for meanwhile may have started the engine.
   if (settings_ != nullptr) return;
+  if (options_.downloads != nullptr) downloads_.emplace(*options_.downloads);
   bool software = options_.cpuOrGpu == "CPU";
   if (software) {
     // Web processes read these when they start: no DMA-BUF buffers shared with the GPU, Mesa's
@@ -71,6 +73,8 @@ void WebKitEngine::start() {
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", TRUE);
   }
   WebKitSettings* settings = webkit_settings_new();
+  // Popups reach our own routing, which lets only the opener's origin open windows unasked.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   if (software || !options_.compositing)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   settings_ = G_OBJECT(settings);
@@ -105,11 +109,27 @@ lumeno::Result<std::shared_ptr<PageView>> WebKitEngine::CreatePageView(std::shar
 
 lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared_ptr<ui::Window> window,
                                                                      const ui::WebViewOptions& options) {
+  return createView(std::move(window), options, nullptr);
+}
+
+std::shared_ptr<WebKitView> WebKitEngine::CreateRelatedView(WebKitWebView* opener, std::shared_ptr<ui::Window> window,
+                                                            const ui::WebViewOptions& options) {
+  auto created = createView(std::move(window), options, opener);
+  return created ? *created : nullptr;
+}
+
+lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::createView(std::shared_ptr<ui::Window> window,
+                                                                     const ui::WebViewOptions& options,
+                                                                     WebKitWebView* related) {
   std::shared_ptr<WebKitView> created;
   auto ran = uithread::RunHereOrWait([&] {
     if (settings_ == nullptr) start();
     auto core = std::make_shared<WebKitView::Core>();
     core->trustedOrigins = options.trustedOrigins;
+    core->siteName = options.siteName;
+    core->bringToFront = options.bringToFront;
+    core->siteDecisions = options_.siteDecisions;
+    core->engine = this;
     core->window = window;
     core->services = &services_;
     core->workers = workers_;
@@ -117,8 +137,10 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     WebKitSettings* settings = WEBKIT_SETTINGS(settings_);
     if (options.developerTools) webkit_settings_set_enable_developer_extras(settings, TRUE);
     WebKitUserContentManager* manager = newContentManager();
+    // A related view shares its opener's web process and session, so the opener's scripts reach
+    // it (window.opener, postMessage) and its sign-in holds.
     GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings,
-                                                "user-content-manager", manager, nullptr));
+                                                "user-content-manager", manager, "related-view", related, nullptr));
     core->view = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
     WatchFormEdits(manager, core->view, kWorld);
     g_object_unref(manager);
@@ -128,6 +150,7 @@ lumeno::Result<std::shared_ptr<WebKitView>> WebKitEngine::CreateView(std::shared
     g_signal_connect(manager, "script-message-with-reply-received::lumeno", G_CALLBACK(&onScriptMessage), core.get());
     g_signal_connect(webkit_web_view_get_inspector(core->view), "closed", G_CALLBACK(&onInspectorClosed), core.get());
     ConnectPageControls(*core);
+    ConnectPageRequestSignals(*core);
 
     // Closing the hosting window ends the document's calls, like leaving the page does.
     if (window) {

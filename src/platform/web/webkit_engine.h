@@ -2,13 +2,17 @@
 // started before the first view is asked for.
 #pragma once
 
+#include <webkit/webkit.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/services.h"
 #include "bridge/workers.h"
 #include "core/error.h"
 #include "platform/ui/handles.h"
+#include "platform/web/downloads.h"
 #include "platform/web/page_view.h"
 #include "platform/web/webkit_view.h"
 
@@ -33,7 +37,15 @@ class WebKitEngine : public Engine {
   lumeno::Result<std::shared_ptr<PageView>> CreatePageView(std::shared_ptr<ui::Window> window,
                                                            const ui::WebViewOptions& options) override;
 
+  // On the UI thread, from a page's new-window request: a view sharing `opener`'s web process and
+  // session, which the engine loads with the requested page itself. Null when it cannot be made.
+  std::shared_ptr<WebKitView> CreateRelatedView(WebKitWebView* opener, std::shared_ptr<ui::Window> window,
+                                                const ui::WebViewOptions& options);
+
  private:
+  lumeno::Result<std::shared_ptr<WebKitView>> createView(std::shared_ptr<ui::Window> window,
+                                                         const ui::WebViewOptions& options, WebKitWebView* related);
+
   const bridge::Services& services_;
   void start();  // before the first view, on the UI thread
 
@@ -41,6 +53,7 @@ class WebKitEngine : public Engine {
   EngineOptions options_;
   GObject* settings_ = nullptr;  // WebKitSettings shared by every view, made by the first
   GObject* context_ = nullptr;   // WebKitWebContext of every view, made by the first
+  std::optional<DownloadSaver> downloads_;  // from the start on, when options_ list downloads
 };
 
 }  // namespace web

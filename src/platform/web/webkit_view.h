@@ -52,6 +52,9 @@ class WebKitView : public PageView {
   GtkWidget* Widget() const override;
   void OnPageTitle(std::function<TitleChange(const std::string& title)> listener) override;
   lumeno::Result<void> Emit(std::string_view event, std::string_view payloadJson) override;
+  void OnNewWindow(std::function<std::shared_ptr<PageView>(const NewWindowRequest&)> handler) override;
+  void OnReadyToShow(std::function<void(int width, int height)> listener) override;
+  void OnCloseRequest(std::function<void()> listener) override;
 
  private:
   std::shared_ptr<Core> core_;

@@ -5,6 +5,8 @@
 
 #include "core/log.h"
 #include "platform/gtk/file_chooser.h"
+#include "shell/gtk/downloads_popover.h"
+#include "shell/gtk/fullscreen_keys.h"
 
 namespace shell {
 namespace {
@@ -43,6 +45,9 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
   native.title = options.title;
   native.width = options.width;
   native.height = options.height;
+  native.position = cascadePosition();
+  // Shown once its title strip is in place.
+  native.visible = false;
   auto created = application_.CreateWindow(std::move(native));
   LUMENO_TRY(created);
   std::shared_ptr<gtkp::Window> window = *created;
@@ -51,8 +56,13 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
     window->Close();
     return lumeno::Unexpected(view.error());
   }
+  watchPageWindows(**view, options.web);
   auto hosted = std::make_shared<HostedWebView>(*view);
   window->SetContent(hosted);
+  if (options.downloads != nullptr) AddDownloadsButton(*window, *options.downloads);
+  AddFullscreenKeys(*window);
+  window->Present();
+  lastWebWindow_ = window;
   return WebWindow{window, hosted};
 }
 
@@ -86,6 +96,15 @@ void GtkDesktop::ChooseFile(const std::shared_ptr<ui::Window>& parent, const app
                         std::move(done));
 }
 
+void GtkDesktop::OnFullscreen(const std::shared_ptr<ui::Window>& window, std::function<void(bool)> changed) {
+  if (gtkp::Window* native = gtkp::AsGtkWindow(window.get())) AddFullscreenKeys(*native, std::move(changed));
+}
+
+void GtkDesktop::ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
+                               appstate::DownloadList& downloads) {
+  if (gtkp::Window* native = gtkp::AsGtkWindow(window.get())) ShowDownloadsPopover(*native, anchor, downloads);
+}
+
 lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Window& window,
                                                                        const ui::WebViewOptions& options) {
   if (engine_ == nullptr) return lumeno::Fail("网页引擎尚未就绪");
@@ -96,7 +115,67 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
   // A page shown in a tab never renames the main window, and its failures show the tab's panel.
   (*view)->OnPageTitle([](const std::string&) { return web::TitleChange::Cancel; });
   (*view)->DrawOwnErrorPanel();
+  watchPageWindows(**view, options);
   return std::shared_ptr<ui::WebView>(std::make_shared<HostedWebView>(*view));
+}
+
+void GtkDesktop::watchPageWindows(web::PageView& view, const ui::WebViewOptions& opener) {
+  // The popup inherits the opener's trust and name, not its start page or its tab.
+  ui::WebViewOptions inherited{.trustedOrigins = opener.trustedOrigins, .developerTools = true,
+                               .siteName = opener.siteName};
+  view.OnNewWindow([this, inherited](const web::NewWindowRequest& request) -> std::shared_ptr<web::PageView> {
+    if (!router_) return nullptr;
+    bool related = router_(PageWindowRequest{request.url, request.openerUrl, request.userGesture});
+    if (!related || request.inPlace) return nullptr;
+    return openRelatedWindow(request, inherited);
+  });
+}
+
+std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindowRequest& request,
+                                                            const ui::WebViewOptions& options) {
+  if (!request.createRelated) return nullptr;
+  gtkp::WindowOptions native;
+  native.width = 1200;
+  native.height = 800;
+  native.position = cascadePosition();
+  // Shown once the page is ready and has said what size it wants.
+  native.visible = false;
+  auto created = application_.CreateWindow(std::move(native));
+  if (!created) {
+    lumeno::log::Printf("打开新窗口失败: {}", created.error().message);
+    return nullptr;
+  }
+  std::shared_ptr<gtkp::Window> window = *created;
+  // The bridge trusts the window only where it trusts the opener: the same origins, checked at
+  // every navigation as in any view.
+  std::shared_ptr<web::PageView> view = request.createRelated(window, options);
+  if (!view) {
+    window->Close();
+    return nullptr;
+  }
+  watchPageWindows(*view, options);
+  std::weak_ptr<gtkp::Window> weak = window;
+  view->OnReadyToShow([weak](int width, int height) {
+    auto shown = weak.lock();
+    if (!shown || shown->IsDestroyed()) return;
+    if (width > 0 && height > 0) gtk_window_set_default_size(shown->Native(), width, height);
+    shown->Present();
+  });
+  view->OnCloseRequest([weak] {
+    if (auto closing = weak.lock()) closing->Close();
+  });
+  window->SetContent(std::make_shared<HostedWebView>(view));
+  if (downloads_ != nullptr) AddDownloadsButton(*window, *downloads_);
+  AddFullscreenKeys(*window);
+  lastWebWindow_ = window;
+  return view;
+}
+
+std::optional<gtkp::Position> GtkDesktop::cascadePosition() const {
+  auto last = lastWebWindow_.lock();
+  if (!last || last->IsDestroyed()) return std::nullopt;
+  ui::Bounds bounds = last->GetBounds();
+  return gtkp::Position{bounds.x + 32, bounds.y + 32};
 }
 
 }  // namespace shell

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/glib/ui_thread.h"
 #include "platform/gtk/application.h"
@@ -72,14 +75,33 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   }
   void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
                   std::function<void(std::optional<std::string>)> done) override;
+  void OnFullscreen(const std::shared_ptr<ui::Window>& window, std::function<void(bool)> changed) override;
+  void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
+                     appstate::DownloadList& downloads) override;
+  void SetPageWindowRouter(std::function<bool(const PageWindowRequest&)> router,
+                           appstate::DownloadList* downloads) override {
+    router_ = std::move(router);
+    downloads_ = downloads;
+  }
 
   // ui::WebEngine: web views of tabs, hosted by the main window's drawing widget.
   lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window& window,
                                                              const ui::WebViewOptions& options) override;
 
  private:
+  // Routes the new windows `view`'s pages ask for; a related window trusts what its opener
+  // trusts and carries its site name.
+  void watchPageWindows(web::PageView& view, const ui::WebViewOptions& opener);
+  std::shared_ptr<web::PageView> openRelatedWindow(const web::NewWindowRequest& request,
+                                                   const ui::WebViewOptions& opener);
+  // A little down and right of the last web window while it is open; else centred.
+  std::optional<gtkp::Position> cascadePosition() const;
+
   gtkp::Application& application_;
   web::Engine* engine_ = nullptr;
+  std::function<bool(const PageWindowRequest&)> router_;
+  std::weak_ptr<gtkp::Window> lastWebWindow_;
+  appstate::DownloadList* downloads_ = nullptr;  // for the title strips of web windows
 };
 
 }  // namespace shell
