@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +25,7 @@
 
 #include "core/log.h"
 #include "core/quote.h"
+#include "core/replace_file.h"
 #include "platform/update/http_client.h"
 
 namespace update {
@@ -150,19 +149,6 @@ std::optional<Journal> decodeJournal(std::string_view text) {
     journal.steps.push_back({StepKind(field[0]), std::string(field.substr(1))});
   }
   return journal;
-}
-
-lumeno::Result<void> writeSynced(const std::filesystem::path& path, std::string_view contents) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!file) return lumeno::Fail(fmt::format("writing {}: {}", path.string(), std::strerror(errno)));
-  for (std::size_t done = 0; done < contents.size();) {
-    ssize_t written = ::write(file.get(), contents.data() + done, contents.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return lumeno::Fail(fmt::format("writing {}: {}", path.string(), std::strerror(errno)));
-    done += std::size_t(written);
-  }
-  if (::fsync(file.get()) != 0) return lumeno::Fail(fmt::format("writing {}: {}", path.string(), std::strerror(errno)));
-  return {};
 }
 
 // Makes the entries of a folder (a new, renamed or removed name) durable.
@@ -355,12 +341,6 @@ class Planner {
   std::vector<Step> steps_;
 };
 
-lumeno::Result<std::string> readWhole(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return lumeno::Fail(fmt::format("reading {}: {}", path.string(), std::strerror(errno)));
-  return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
 bool sameFolder(const std::filesystem::path& first, const std::filesystem::path& second) {
   struct stat a{}, b{};
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
@@ -371,9 +351,9 @@ bool sameFolder(const std::filesystem::path& first, const std::filesystem::path&
 
 std::set<std::string> ReadInstalledRecord(const std::filesystem::path& appDirectory) {
   std::set<std::string> files;
-  std::ifstream stream(appDirectory / kInstalledRecord, std::ios::binary);
-  if (!stream) return files;
-  std::string contents((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  auto read = lumeno::ReadWholeFile((appDirectory / kInstalledRecord).string());
+  if (!read) return files;
+  const std::string& contents = *read;
   std::size_t start = 0;
   while (start < contents.size()) {
     std::size_t end = contents.find('\0', start);
@@ -391,12 +371,7 @@ lumeno::Result<void> WriteInstalledRecord(const std::filesystem::path& folder, c
     contents += file;
     contents += '\0';
   }
-  std::filesystem::path path = folder / kInstalledRecord;
-  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-  stream.write(contents.data(), std::streamsize(contents.size()));
-  stream.close();
-  if (!stream) return lumeno::Fail(fmt::format("writing {}: cannot write the file", path.string()));
-  return {};
+  return lumeno::ReplaceFileContent((folder / kInstalledRecord).string(), contents);
 }
 
 lumeno::Result<void> ReplaceFiles(const ReplacePlaces& places, const UnpackedTree& tree,
@@ -416,7 +391,8 @@ lumeno::Result<void> ReplaceFiles(const ReplacePlaces& places, const UnpackedTre
   if (!stagingContents || ::syncfs(stagingContents.get()) != 0)
     return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
   Journal journal{places.appDirectory, places.staging, places.backup, std::move(*steps)};
-  if (auto written = writeSynced(places.journal, encodeJournal(journal)); !written) return written;
+  if (auto written = lumeno::ReplaceFileContent(places.journal.string(), encodeJournal(journal), 0600); !written)
+    return written;
   syncFolder(places.journal.parent_path());
 
   Runner runner(app.get(), staging.get(), backup.get());
@@ -465,7 +441,7 @@ bool RecoverInterruptedInstall(const std::filesystem::path& appDirectory) {
     Descriptor lock(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) continue;
     std::filesystem::path journalPath = work / "journal";
-    if (auto text = readWhole(journalPath)) {
+    if (auto text = lumeno::ReadWholeFile(journalPath.string())) {
       auto journal = decodeJournal(*text);
       Descriptor app = openFolder(appDirectory);
       Descriptor staging = journal ? openFolder(journal->staging) : Descriptor();

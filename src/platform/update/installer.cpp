@@ -14,8 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <set>
 #include <utility>
 
@@ -23,6 +22,7 @@
 
 #include "core/log.h"
 #include "core/quote.h"
+#include "core/replace_file.h"
 #include "platform/update/archive_unpack.h"
 #include "platform/update/file_replace.h"
 #include "platform/update/http_client.h"
@@ -148,9 +148,11 @@ lumeno::Result<std::vector<std::string>> takeRemovedList(const std::filesystem::
   if (found == tree.entries.end()) return removed;
   if (found->kind != EntryKind::File)
     return lumeno::Fail(fmt::format("unsupported entry in update archive: {}", lumeno::Quote(kDeltaRemovedList)));
-  std::ifstream stream(staging / kDeltaRemovedList, std::ios::binary);
+  auto list = lumeno::ReadWholeFile((staging / kDeltaRemovedList).string());
+  LUMENO_TRY(list);
+  std::istringstream lines(*list);
   std::string line;
-  while (std::getline(stream, line)) {
+  while (std::getline(lines, line)) {
     if (line.empty()) continue;
     auto clean = CleanArchivePath(line);
     if (!clean || *clean == kInstalledRecord)
@@ -170,8 +172,9 @@ lumeno::Result<void> checkVersionFile(const Config& config, const std::filesyste
                             [](const UnpackedEntry& entry) { return entry.path == kVersionFile; });
   if (found == tree.entries.end() || found->kind != EntryKind::File)
     return lumeno::Fail(fmt::format("the update archive has no {} file", kVersionFile));
-  std::ifstream stream(staging / kVersionFile, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  auto read = lumeno::ReadWholeFile((staging / kVersionFile).string());
+  LUMENO_TRY(read);
+  std::string text = std::move(*read);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text != version)
     return lumeno::Fail(fmt::format("the update archive holds version {}, not the offered {}",
