@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/components.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/test_host.h"
 
@@ -52,6 +53,22 @@ TEST(SplitPane, DragWritesTheClampedWidthAndDoubleClickIsReported) {
   host.DoubleClick(host.Find("divider")->rect.Centre());
   EXPECT_EQ(view.resets, 1);
   EXPECT_EQ(host.Find("first")->rect.width, 220);
+}
+
+TEST(SplitPane, TabGoesFromOnePaneToTheOtherPastTheDivider) {
+  float width = 220;
+  TestHost host(
+      [&](Context& cx) {
+        SplitPane(
+            cx, {.width = Fill(), .height = Fill()}, width, {}, [&] { Button(cx, "左"); }, [&] { Button(cx, "右"); });
+      },
+      {800, 600});
+  host.Settle();
+  host.PressKey(KeyCode::Tab);
+  ASSERT_TRUE(host.Focused());
+  EXPECT_EQ(host.Focused()->name, "左");
+  host.PressKey(KeyCode::Tab);
+  EXPECT_EQ(host.Focused()->name, "右");
 }
 
 TEST(SplitPane, AStoredWidthBeyondTheWindowIsShownClampedButKept) {

@@ -142,7 +142,7 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
                          if (auto search = app.Icons->GetSvg("search")) {
                            float size = ui::FontSize(theme);
                            ui::Svg(cx, search, {.width = ui::Px(size), .height = ui::Px(size),
-                                                .margin = {0, 8, 0, 0}});
+                                                .margin = {0, 8, 0, 4}});
                          }
                          // 620 wide when there is room; in a narrow window the field gives way
                          // rather than the label and the button.

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include <adwaita.h>
 
 #include "core/log.h"
 #include "platform/gtk/signal.h"
@@ -16,20 +19,27 @@ namespace gtkp {
 
 namespace {
 
-// The look of hosted text inputs, in Adwaita's named colours so they follow light and dark.
+// The look of hosted text inputs, in Adwaita's named colours so they follow light and dark. With
+// high contrast the border is as strong as the drawn inputs' borders, and follows the setting.
+void loadInputStyle(GtkCssProvider* provider) {
+  bool highContrast = adw_style_manager_get_high_contrast(adw_style_manager_get_default());
+  std::string css = std::string("text.lumeno-input { background-color: @view_bg_color; color: @view_fg_color;"
+                                " border: 1px solid alpha(@view_fg_color, ") +
+                    (highContrast ? "0.7" : "0.18") +
+                    "); border-radius: 6px; padding: 0 8px; }"
+                    "text.lumeno-input:focus-within { border-color: @accent_color; }";
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1);
+}
+
 void installInputStyle() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  auto provider = Ref<GtkCssProvider>::Adopt(gtk_css_provider_new());
-  const char* css =
-      "text.lumeno-input { background-color: @view_bg_color; color: @view_fg_color;"
-      " border: 1px solid alpha(@view_fg_color, 0.18); border-radius: 6px; padding: 0 8px; }"
-      "text.lumeno-input:focus-within { border-color: @accent_color; }";
-  gtk_css_provider_load_from_data(provider.get(), css, -1);
-  gtk_style_context_add_provider_for_display(gdk_display_get_default(),
-                                             GTK_STYLE_PROVIDER(provider.get()),
+  static GtkCssProvider* provider = nullptr;  // for the program's lifetime, like the display
+  if (provider != nullptr) return;
+  provider = gtk_css_provider_new();
+  loadInputStyle(provider);
+  gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_signal_connect_swapped(adw_style_manager_get_default(), "notify::high-contrast", G_CALLBACK(loadInputStyle),
+                           provider);
 }
 
 }  // namespace

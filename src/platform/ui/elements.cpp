@@ -412,7 +412,8 @@ Response SplitPane(Context& cx, const Style& style, float& firstWidth, const Spl
                        .justify = Align::Center,
                        .label = "divider",
                        .role = Role::None,  // a pointer's handle; the panes are what is read
-                       .cursor = Cursor::ResizeHorizontal},
+                       .cursor = Cursor::ResizeHorizontal,
+                       .noFocus = true},  // nor does Tab stop on it: it has no keys
                       [&] { Column(cx, {.background = line, .width = 1, .height = Grow()}); });
   Column(cx, {.key = "second", .width = Grow(), .height = Grow(), .align = Align::Stretch, .clip = true},
          [&] {
