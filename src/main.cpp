@@ -6,12 +6,12 @@
 
 #include "appstate/site_decisions.h"
 #include "bridge/services.h"
-#include "catalogue/feed.h"
 #include "bridge/web_bridge.h"
+#include "catalogue/feed.h"
 #include "core/log.h"
 #include "core/resources.h"
-#include "platform/gtk/application.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/gtk/application.h"
 #include "platform/update/recovery.h"
 #include "platform/update/updater.h"
 #include "platform/web/web_module.h"
@@ -46,9 +46,8 @@ int main(int, char** arguments) {
     return 0;
   } else if (*instance == gtkp::Instance::Locked) {
     // The running one cannot be asked to come forward without a shared session bus.
-    desktop.AskBeforeStart({.title = "Lumeno 工具箱 已在运行",
-                            .message = "请切换到已经打开的 Lumeno 工具箱 窗口。",
-                            .buttons = {"确定"}});
+    desktop.AskBeforeStart(
+        {.title = "Lumeno 工具箱 已在运行", .message = "请切换到已经打开的 Lumeno 工具箱 窗口。", .buttons = {"确定"}});
     return 0;
   }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/median.h"
 #include "appstate/store.h"
+#include "support/median.h"
 
 namespace {
 

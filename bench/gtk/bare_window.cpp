@@ -25,8 +25,7 @@ void onActivate(GtkApplication* application) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1000, 760);
   adw_application_window_set_content(ADW_APPLICATION_WINDOW(window), gtk_label_new(label));
   gtk_widget_realize(window);
-  g_signal_connect(gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(onAfterPaint),
-                   nullptr);
+  g_signal_connect(gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(onAfterPaint), nullptr);
   gtk_window_present(GTK_WINDOW(window));
 }
 

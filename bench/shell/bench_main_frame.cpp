@@ -31,9 +31,7 @@ struct Case {
   std::vector<double> milliseconds;
 };
 
-std::vector<Case> cases = {{"web", kWebTab, {}},
-                           {"settings", kSettingsTab, {}},
-                           {"projects", kProjectListTab, {}}};
+std::vector<Case> cases = {{"web", kWebTab, {}}, {"settings", kSettingsTab, {}}, {"projects", kProjectListTab, {}}};
 
 void openTwentyTabs(shellbench::StartedShell& started) {
   appstate::Store& store = started.shell->store;

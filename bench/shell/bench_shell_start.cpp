@@ -94,8 +94,10 @@ class XWatch {
     if (!XQueryTree(display_, parent, &root, &parentOut, &children, &count)) return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-      if (ownedBy(children[i], pid) && viewable(children[i])) found = children[i];
-      else if (depth < 3) found = search(children[i], pid, depth + 1);
+      if (ownedBy(children[i], pid) && viewable(children[i]))
+        found = children[i];
+      else if (depth < 3)
+        found = search(children[i], pid, depth + 1);
     }
     if (children != nullptr) XFree(children);
     return found;
@@ -105,8 +107,9 @@ class XWatch {
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) != Success || data == nullptr) {
+    if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) != Success ||
+        data == nullptr) {
       return false;
     }
     bool owned = items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
@@ -223,8 +226,8 @@ bool measure(XWatch& watch, const Program& program, Sample& sample) {
     sample.ownSignalMilliseconds = run.OwnSignal();
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  readMemory(run.Pid(), sample.settledRssMebibytes, sample.settledChildrenPssMebibytes,
-             sample.settledChildren, nullptr);
+  readMemory(run.Pid(), sample.settledRssMebibytes, sample.settledChildrenPssMebibytes, sample.settledChildren,
+             nullptr);
   return true;
 }
 
@@ -245,8 +248,8 @@ bool calibrate(XWatch& watch, Program& program) {
   auto settled = watch.Pixel(window, program.probeX, program.probeY);
   if (!settled) return false;
   program.settledColour = *settled;
-  std::printf("%s: probe (%d, %d) settles at #%06lx (first seen #%06lx)\n", program.name.c_str(),
-              program.probeX, program.probeY, *settled, *first);
+  std::printf("%s: probe (%d, %d) settles at #%06lx (first seen #%06lx)\n", program.name.c_str(), program.probeX,
+              program.probeY, *settled, *first);
   return *settled != *first;
 }
 
@@ -269,7 +272,10 @@ int main() {
   }
   // The sidebar's background, below its last menu entry; the bare window's background.
   Program tools{.name = "lumeno-tools", .command = {LUMENO_TOOLS}, .probeX = 60, .probeY = 420};
-  Program bare{.name = "bare", .command = {LUMENO_BARE_WINDOW, "Lumeno 工具箱"}, .probeX = 100, .probeY = 600,
+  Program bare{.name = "bare",
+               .command = {LUMENO_BARE_WINDOW, "Lumeno 工具箱"},
+               .probeX = 100,
+               .probeY = 600,
                .printsFirstFrame = true};
 
   std::vector<Program*> programs = {&tools, &bare};
@@ -289,12 +295,12 @@ int main() {
         std::fprintf(stderr, "%s did not show its first frame\n", program->name.c_str());
         return 1;
       }
-      std::printf("turn %d %-30s %7.1f ms  rss %6.1f MiB  anon %6.1f MiB  helpers %d [%s] pss %6.1f MiB"
-                  "  | +1 s: rss %6.1f MiB helpers %d pss %6.1f MiB\n",
-                  turn, program->name.c_str(), sample.milliseconds, sample.rssMebibytes,
-                  sample.anonymousMebibytes, sample.children, sample.childNames.c_str(),
-                  sample.childrenPssMebibytes, sample.settledRssMebibytes, sample.settledChildren,
-                  sample.settledChildrenPssMebibytes);
+      std::printf(
+          "turn %d %-30s %7.1f ms  rss %6.1f MiB  anon %6.1f MiB  helpers %d [%s] pss %6.1f MiB"
+          "  | +1 s: rss %6.1f MiB helpers %d pss %6.1f MiB\n",
+          turn, program->name.c_str(), sample.milliseconds, sample.rssMebibytes, sample.anonymousMebibytes,
+          sample.children, sample.childNames.c_str(), sample.childrenPssMebibytes, sample.settledRssMebibytes,
+          sample.settledChildren, sample.settledChildrenPssMebibytes);
       series[program].samples.push_back(sample);
     }
   }

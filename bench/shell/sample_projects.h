@@ -13,9 +13,8 @@ namespace shellbench {
 
 // With `cyrillic`, the Chinese names, descriptions and groups give way to Russian ones.
 inline std::vector<appstate::ProjectEditState> SampleProjects(int count, bool cyrillic = false) {
-  static constexpr std::array kIcons = {"ERP",       "WMS",       "DMP",       "TMS",
-                                        "MALL",      "JOB",       "Other",     "RET",
-                                        "ERP-phone", "WMS-phone", "TMS-phone", "MALL-phone"};
+  static constexpr std::array kIcons = {"ERP",   "WMS", "DMP",       "TMS",       "MALL",      "JOB",
+                                        "Other", "RET", "ERP-phone", "WMS-phone", "TMS-phone", "MALL-phone"};
   static constexpr std::array kCities = {"上海", "杭州", "苏州", "北京", "天津", "广州", "深圳", "成都"};
   static constexpr std::array kSystems = {"仓储管理系统", "运输调度平台", "财务共享中心", "商城后台",
                                           "招聘门户",     "数据中台",     "零售收银"};
@@ -31,8 +30,8 @@ inline std::vector<appstate::ProjectEditState> SampleProjects(int count, bool cy
       "华东区一号仓库 WMS 生产环境",
   };
   static constexpr std::array kCyrillicCities = {"Москва", "Казань", "Самара", "Тверь", "Омск", "Сочи"};
-  static constexpr std::array kCyrillicSystems = {"Складской учёт", "Транспортная логистика",
-                                                  "Финансовый центр", "Интернет-магазин", "Кадры"};
+  static constexpr std::array kCyrillicSystems = {"Складской учёт", "Транспортная логистика", "Финансовый центр",
+                                                  "Интернет-магазин", "Кадры"};
   static constexpr std::array kCyrillicGroups = {"Центр", "Север", "Юг", "Логистика", "Finance", ""};
   static constexpr std::array kCyrillicDescriptions = {
       "Приход, отгрузка и инвентаризация",

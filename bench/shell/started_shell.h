@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/median.h"
 #include "fake_desktop.h"
 #include "shell/app.h"
+#include "support/median.h"
 
 namespace shellbench {
 

@@ -59,13 +59,13 @@ void startWebEngine() {
   auto view = probe.engine->CreatePageView(probe.window, {.url = "about:blank"});
   if (!view) std::exit(1);
   bool loaded = false;
-  g_signal_connect(G_OBJECT((*view)->Widget()), "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* done) {
-                     *done |= event == WEBKIT_LOAD_FINISHED;
-                   }),
-                   &loaded);
+  g_signal_connect(
+      G_OBJECT((*view)->Widget()), "load-changed",
+      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* done) { *done |= event == WEBKIT_LOAD_FINISHED; }),
+      &loaded);
   while (!loaded) g_main_context_iteration(nullptr, TRUE);
-  std::printf("WEB %.2f %.1f %.1f\n", nowMilliseconds() - before, residentMebibytes(), benchsupport::TreePss(getpid()) - residentPss());
+  std::printf("WEB %.2f %.1f %.1f\n", nowMilliseconds() - before, residentMebibytes(),
+              benchsupport::TreePss(getpid()) - residentPss());
   std::fflush(stdout);
   (*view)->Destroy();
   std::exit(0);
@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
   bridge::WebBridge webBridge(editors);
   bridge::Services services;
   if (auto bound = bridge::BindWebBridge(services, webBridge); !bound) return 1;
-  web::ModuleEngine engine(services, {app.store.Settings.CpuOrGpu, app.store.Settings.Compositing},
-                           LUMENO_WEB_MODULE);
+  web::ModuleEngine engine(services, {app.store.Settings.CpuOrGpu, app.store.Settings.Compositing}, LUMENO_WEB_MODULE);
 
   application.OnReady([&] {
     step("application_started");

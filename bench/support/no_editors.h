@@ -8,7 +8,8 @@ namespace benchsupport {
 
 class NoEditors : public bridge::EditorHost {
  public:
-  lumeno::Result<bridge::EditorHandle> Open(ui::Window*, bridge::EditorRequest, std::function<void(bridge::ProcessResult)>,
+  lumeno::Result<bridge::EditorHandle> Open(ui::Window*, bridge::EditorRequest,
+                                            std::function<void(bridge::ProcessResult)>,
                                             std::function<void()>) override {
     return lumeno::Fail("no input windows in this benchmark");
   }

@@ -43,66 +43,81 @@ int main() {
   for (int i = 0; i < kCells; ++i) {
     projects.push_back({"项目 " + std::to_string(i), "第 " + std::to_string(i) + " 个业务系统"});
   }
-  auto picture = ui::SvgImage::Parse(
-                     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect width="24" height="24" rx="4" fill="#336699"/></svg>)")
-                     .value();
+  auto picture =
+      ui::SvgImage::Parse(
+          R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect width="24" height="24" rx="4" fill="#336699"/></svg>)")
+          .value();
   ui::GridState grid;
   std::string search;
 
   ui::Surface surface([&](ui::Context& cx) {
     ui::UseLibraryTheme(cx);
     const ui::Theme& theme = cx.ActiveTheme();
-    ui::Column(cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
-                    .align = ui::Align::Stretch},
-               [&] {
-                 // Chrome: a tab-bar-like row and a search header.
-                 ui::Row(cx, {.padding = {2, 8, 0, 4}, .background = theme.surface, .height = 34,
-                              .align = ui::Align::End, .windowDrag = true},
-                         [&] {
-                           for (int tab = 0; tab < 4; ++tab) {
-                             ui::Pressable(cx, {.key = tab, .padding = {3, 8}, .radius = {6, 6, 0, 0}},
-                                           [&] { ui::Text(cx, "标签页"); });
-                           }
-                         });
-                 ui::Row(cx, {.padding = 8, .gap = 8, .borderWidth = {0, 0, 1, 0},
-                              .borderColor = theme.border, .align = ui::Align::Center},
-                         [&] {
-                           ui::Text(cx, "搜索项目:");
-                           ui::TextInput(cx, search, {.placeholder = "输入名称/描述/标签后回车…", .width = 620});
-                           ui::Spacer(cx);
-                           ui::Button(cx, "新增", ui::ButtonVariant::Primary, {.margin = {0, 28, 0, 0}});
-                         });
-                 ui::GridView(
-                     cx, grid,
-                     {.count = kCells, .minCellWidth = 160, .cellHeight = 260, .rowGap = 12, .padding = 12,
-                      .style = {.width = ui::Fill(), .height = ui::Grow()}},
-                     [&](int index) {
-                       const Project& project = projects[index];
-                       ui::Pressable(
-                           cx,
-                           [&](const ui::Response& r) {
-                             return ui::Style{.padding = 8, .margin = {0, 0, 20, 0}, .borderWidth = 1,
-                                              .borderColor = r.hovered ? theme.accent : theme.border,
-                                              .radius = 12, .background = theme.surface,
-                                              .width = ui::Grow(), .maxWidth = 165,
-                                              .tooltip = project.description};
-                           },
-                           [&] {
-                             ui::Column(cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(),
-                                             .align = ui::Align::Center},
-                                        [&] {
-                                          ui::Svg(cx, picture, {.width = 110, .height = 110, .radius = 12});
-                                          ui::Text(cx, project.name);
-                                          ui::Row(cx, {}, [&] {
-                                            ui::Button(cx, "编辑", ui::ButtonVariant::Secondary,
-                                                       {.margin = {4, 4, 4, 0}, .height = 28});
-                                            ui::Button(cx, "删除", ui::ButtonVariant::Ghost,
-                                                       {.margin = {4, 0, 4, 4}, .height = 28});
-                                          });
-                                        });
-                           });
-                     });
-               });
+    ui::Column(
+        cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Stretch},
+        [&] {
+          // Chrome: a tab-bar-like row and a search header.
+          ui::Row(cx,
+                  {.padding = {2, 8, 0, 4},
+                   .background = theme.surface,
+                   .height = 34,
+                   .align = ui::Align::End,
+                   .windowDrag = true},
+                  [&] {
+                    for (int tab = 0; tab < 4; ++tab) {
+                      ui::Pressable(cx, {.key = tab, .padding = {3, 8}, .radius = {6, 6, 0, 0}},
+                                    [&] { ui::Text(cx, "标签页"); });
+                    }
+                  });
+          ui::Row(cx,
+                  {.padding = 8,
+                   .gap = 8,
+                   .borderWidth = {0, 0, 1, 0},
+                   .borderColor = theme.border,
+                   .align = ui::Align::Center},
+                  [&] {
+                    ui::Text(cx, "搜索项目:");
+                    ui::TextInput(cx, search, {.placeholder = "输入名称/描述/标签后回车…", .width = 620});
+                    ui::Spacer(cx);
+                    ui::Button(cx, "新增", ui::ButtonVariant::Primary, {.margin = {0, 28, 0, 0}});
+                  });
+          ui::GridView(
+              cx, grid,
+              {.count = kCells,
+               .minCellWidth = 160,
+               .cellHeight = 260,
+               .rowGap = 12,
+               .padding = 12,
+               .style = {.width = ui::Fill(), .height = ui::Grow()}},
+              [&](int index) {
+                const Project& project = projects[index];
+                ui::Pressable(
+                    cx,
+                    [&](const ui::Response& r) {
+                      return ui::Style{.padding = 8,
+                                       .margin = {0, 0, 20, 0},
+                                       .borderWidth = 1,
+                                       .borderColor = r.hovered ? theme.accent : theme.border,
+                                       .radius = 12,
+                                       .background = theme.surface,
+                                       .width = ui::Grow(),
+                                       .maxWidth = 165,
+                                       .tooltip = project.description};
+                    },
+                    [&] {
+                      ui::Column(
+                          cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Center}, [&] {
+                            ui::Svg(cx, picture, {.width = 110, .height = 110, .radius = 12});
+                            ui::Text(cx, project.name);
+                            ui::Row(cx, {}, [&] {
+                              ui::Button(cx, "编辑", ui::ButtonVariant::Secondary,
+                                         {.margin = {4, 4, 4, 0}, .height = 28});
+                              ui::Button(cx, "删除", ui::ButtonVariant::Ghost, {.margin = {4, 0, 4, 4}, .height = 28});
+                            });
+                          });
+                    });
+              });
+        });
   });
 
   const ui::Theme light = ui::LightPalette();

@@ -111,8 +111,7 @@ int main() {
     auto unpacked = update::UnpackArchive(archive, ourFolder, {});
     ours.push_back(seconds(Clock::now() - start));
     if (!verified || !unpacked) {
-      std::fprintf(stderr, "install failed: %s\n",
-                   (!verified ? verified.error() : unpacked.error()).message.c_str());
+      std::fprintf(stderr, "install failed: %s\n", (!verified ? verified.error() : unpacked.error()).message.c_str());
       return 1;
     }
 

@@ -57,8 +57,10 @@ class Figures : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.benchmark_name() == "BM_RenderNotes1MiB") lines_ += fmt::format("BENCH update_notes_1mib_ms {:.2f} ms\n", seconds * 1e3);
-      if (run.benchmark_name() == "BM_OfferPage") lines_ += fmt::format("BENCH update_offer_page_us {:.1f} us\n", seconds * 1e6);
+      if (run.benchmark_name() == "BM_RenderNotes1MiB")
+        lines_ += fmt::format("BENCH update_notes_1mib_ms {:.2f} ms\n", seconds * 1e3);
+      if (run.benchmark_name() == "BM_OfferPage")
+        lines_ += fmt::format("BENCH update_offer_page_us {:.1f} us\n", seconds * 1e6);
     }
   }
   void Finalize() override {

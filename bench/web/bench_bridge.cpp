@@ -11,7 +11,6 @@
 
 namespace {
 
-
 gboolean onEcho(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
   webkit_script_message_reply_return_value(reply, message);
   return TRUE;
@@ -26,7 +25,8 @@ std::string evaluate(WebKitWebView* view, const char* script) {
       view, script, -1, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* out = static_cast<Outcome*>(data);
-        g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        g_autoptr(JSCValue) value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         if (value != nullptr && jsc_value_is_string(value)) {
           g_autofree char* text = jsc_value_to_string(value);
           out->text = text;
@@ -88,7 +88,8 @@ int main() {
   bool loaded = false;
   g_signal_connect(webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
                      if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
-                   }), &loaded);
+                   }),
+                   &loaded);
   webkit_web_view_load_html(webView, "<!doctype html><title>bench</title>", "about:blank");
   while (!loaded) g_main_context_iteration(nullptr, TRUE);
   evaluate(webView, kScript);
@@ -99,30 +100,34 @@ int main() {
     std::string figures;
     bool asking = false;
   } poll{webView};
-  g_timeout_add(250, +[](gpointer data) -> gboolean {
-    auto* state = static_cast<Poll*>(data);
-    if (!state->figures.empty()) return G_SOURCE_REMOVE;
-    if (state->asking) return G_SOURCE_CONTINUE;
-    state->asking = true;
-    webkit_web_view_evaluate_javascript(
-        state->view, "window.figures || ''", -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* state = static_cast<Poll*>(data);
-          g_autoptr(JSCValue) value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-          if (value != nullptr && jsc_value_is_string(value)) {
-            g_autofree char* text = jsc_value_to_string(value);
-            state->figures = text;
-          }
-          state->asking = false;
-        },
-        state);
-    return G_SOURCE_CONTINUE;
-  }, &poll);
+  g_timeout_add(
+      250,
+      +[](gpointer data) -> gboolean {
+        auto* state = static_cast<Poll*>(data);
+        if (!state->figures.empty()) return G_SOURCE_REMOVE;
+        if (state->asking) return G_SOURCE_CONTINUE;
+        state->asking = true;
+        webkit_web_view_evaluate_javascript(
+            state->view, "window.figures || ''", -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+              auto* state = static_cast<Poll*>(data);
+              g_autoptr(JSCValue) value =
+                  webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+              if (value != nullptr && jsc_value_is_string(value)) {
+                g_autofree char* text = jsc_value_to_string(value);
+                state->figures = text;
+              }
+              state->asking = false;
+            },
+            state);
+        return G_SOURCE_CONTINUE;
+      },
+      &poll);
   while (poll.figures.empty()) g_main_context_iteration(nullptr, TRUE);
   const std::string& figures = poll.figures;
   double rawP50 = 0, bridgeP50 = 0, bridgeP99 = 0, concurrent = 0;
-  std::sscanf(figures.c_str(), R"({"rawP50":%lf,"bridgeP50":%lf,"bridgeP99":%lf,"concurrent":%lf})", &rawP50, &bridgeP50,
-              &bridgeP99, &concurrent);
+  std::sscanf(figures.c_str(), R"({"rawP50":%lf,"bridgeP50":%lf,"bridgeP99":%lf,"concurrent":%lf})", &rawP50,
+              &bridgeP50, &bridgeP99, &concurrent);
   std::printf("raw echo p50 %.3f ms, bridge ping p50 %.3f ms\n", rawP50, bridgeP50);
   std::printf("BENCH bridge_ping_p50_vs_raw %.2f x\n", rawP50 > 0 ? bridgeP50 / rawP50 : 0.0);
   std::printf("BENCH bridge_ping_p99_ms %.3f ms\n", bridgeP99);

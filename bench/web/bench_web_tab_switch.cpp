@@ -159,8 +159,10 @@ int main() {
   std::filesystem::create_directories(home + "/.config/LumenoTools");
   std::ofstream(home + "/.config/LumenoTools/config.json")
       << R"({"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,"Projects":[)"
-      << R"({"id":1,"name":"红","icon":"ERP","description":"","group":"","url":")" << server.Origin() << R"(/red.html"},)"
-      << R"({"id":2,"name":"蓝","icon":"ERP","description":"","group":"","url":")" << server.Origin() << R"(/blue.html"}],)"
+      << R"({"id":1,"name":"红","icon":"ERP","description":"","group":"","url":")" << server.Origin()
+      << R"(/red.html"},)"
+      << R"({"id":2,"name":"蓝","icon":"ERP","description":"","group":"","url":")" << server.Origin()
+      << R"(/blue.html"}],)"
       << R"("Settings":{"cpu_or_gpu":"GPU","web_tab_or_window":"Tab","compositing":true,"theme":"light","accent":"terracotta"}})";
 
   pid_t pid = start(home);

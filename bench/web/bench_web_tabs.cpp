@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // A script bundle of about 1 MB: many small modules of code and data, as a bundler emits them,
 // all run at start; the last one fills the dashboard and names the page "ready".
 std::string bundle() {
@@ -31,9 +30,10 @@ std::string bundle() {
   for (int module = 0; script.size() < 1000 * 1000; ++module) {
     script += "modules.push(function module" + std::to_string(module) + "(input) {\n  const table = [";
     for (int value = 0; value < 60; ++value) script += std::to_string((module * 7919 + value * 104729) % 100000) + ",";
-    script += "];\n  let sum = 0;\n  for (const entry of table) sum = (sum * 31 + entry + input) % 1000003;\n"
-              "  return {id: 'm" + std::to_string(module) + "', label: '模块 " + std::to_string(module) +
-              "', sum};\n});\n";
+    script +=
+        "];\n  let sum = 0;\n  for (const entry of table) sum = (sum * 31 + entry + input) % 1000003;\n"
+        "  return {id: 'm" +
+        std::to_string(module) + "', label: '模块 " + std::to_string(module) + "', sum};\n});\n";
   }
   script += R"js(
 const results = modules.map((run, index) => run(index));
@@ -56,19 +56,21 @@ document.title = 'ready';
 }
 
 std::string dashboard() {
-  std::string html = "<!doctype html><html><head><meta charset='utf-8'><title>仪表盘</title>"
-                     "<style>body{font:14px sans-serif;margin:0}nav a{margin:4px}"
-                     ".card{display:inline-block;width:160px;margin:8px;border:1px solid #ccc}"
-                     "td{border-bottom:1px solid #eee;padding:2px 6px}</style></head><body><nav>";
-  for (int link = 0; link < 24; ++link) html += "<a href='#s" + std::to_string(link) + "'>菜单 " + std::to_string(link) + "</a>";
+  std::string html =
+      "<!doctype html><html><head><meta charset='utf-8'><title>仪表盘</title>"
+      "<style>body{font:14px sans-serif;margin:0}nav a{margin:4px}"
+      ".card{display:inline-block;width:160px;margin:8px;border:1px solid #ccc}"
+      "td{border-bottom:1px solid #eee;padding:2px 6px}</style></head><body><nav>";
+  for (int link = 0; link < 24; ++link)
+    html += "<a href='#s" + std::to_string(link) + "'>菜单 " + std::to_string(link) + "</a>";
   html += "</nav><section>";
   for (int card = 0; card < 12; ++card) {
-    html += "<div class='card'><img src='/img/" + std::to_string(card) +
-            ".svg' width='48' height='48'><h3>指标 " + std::to_string(card) + "</h3><p>本月 <b>" +
-            std::to_string(card * 1234) + "</b></p></div>";
+    html += "<div class='card'><img src='/img/" + std::to_string(card) + ".svg' width='48' height='48'><h3>指标 " +
+            std::to_string(card) + "</h3><p>本月 <b>" + std::to_string(card * 1234) + "</b></p></div>";
   }
-  html += "</section><canvas width='800' height='200'></canvas><table><tbody id='rows'></tbody></table>"
-          "<script src='/bundle.js'></script></body></html>";
+  html +=
+      "</section><canvas width='800' height='200'></canvas><table><tbody id='rows'></tbody></table>"
+      "<script src='/bundle.js'></script></body></html>";
   return html;
 }
 
@@ -139,8 +141,8 @@ int main() {
 
   std::vector<Tab> tabs;
   auto open = [&] {
-    auto view = engine.CreateView(nullptr, {.url = server.Origin() + "/dashboard.html",
-                                            .trustedOrigins = {server.Origin()}});
+    auto view =
+        engine.CreateView(nullptr, {.url = server.Origin() + "/dashboard.html", .trustedOrigins = {server.Origin()}});
     if (!view) std::exit(1);
     gtk_stack_add_child(GTK_STACK(stack), (*view)->Widget());
     gtk_stack_set_visible_child(GTK_STACK(stack), (*view)->Widget());  // a new tab is shown
@@ -170,7 +172,8 @@ int main() {
     tabs[index].view.reset();
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (webProcesses() > 1 && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE), g_usleep(20000);
+  while (webProcesses() > 1 && std::chrono::steady_clock::now() < deadline)
+    g_main_context_iteration(nullptr, FALSE), g_usleep(20000);
   double asleep = settledPss(kSettleSeconds);
   double asleepAround = asleep - (shownProcess != 0 ? pss(shownProcess) : 0);
   int sleeping = static_cast<int>(tabs.size()) - 1;

@@ -23,8 +23,7 @@ using lumeno::json::Value;
 // Every string goes through here so that one invalid byte anywhere fails the whole encoding.
 Result<void> appendChecked(std::string& out, std::string_view text, std::string_view where) {
   if (!lumeno::utf8::IsValid(text)) {
-    return Fail(fmt::format("cannot save the settings: {} is not valid UTF-8 text: {}", where,
-                            lumeno::Quote(text)));
+    return Fail(fmt::format("cannot save the settings: {} is not valid UTF-8 text: {}", where, lumeno::Quote(text)));
   }
   lumeno::json::AppendString(out, text);
   return {};
@@ -45,8 +44,8 @@ struct Where {
 };
 
 Unexpected typeError(const Value& value, const Where& where, std::string_view expected) {
-  return Fail(fmt::format("the member {} must be {}, but the file has {} at byte {}", where.Text(),
-                          expected, lumeno::json::KindName(value.kind), value.offset));
+  return Fail(fmt::format("the member {} must be {}, but the file has {} at byte {}", where.Text(), expected,
+                          lumeno::json::KindName(value.kind), value.offset));
 }
 
 Unexpected numberError(const Value& value, const Where& where, const lumeno::Error& error) {
@@ -56,9 +55,7 @@ Unexpected numberError(const Value& value, const Where& where, const lumeno::Err
 // The last member named exactly `name`; the document is a scratch copy, so strings are moved
 // out of it.
 // A null object has no members.
-Value* find(Value* object, std::string_view name) {
-  return object == nullptr ? nullptr : object->Find(name);
-}
+Value* find(Value* object, std::string_view name) { return object == nullptr ? nullptr : object->Find(name); }
 
 // Each reader leaves `out` as it is for an absent or null member.
 Result<void> readString(Value* value, const Where& where, std::string& out) {
@@ -110,8 +107,7 @@ Result<ProjectEditState> readProject(Value& value, std::ptrdiff_t index) {
   LUMENO_TRY(readInt(find(members, "id"), {"Projects", index, "id"}, project.ID));
   LUMENO_TRY(readString(find(members, "name"), {"Projects", index, "name"}, project.Name));
   LUMENO_TRY(readString(find(members, "icon"), {"Projects", index, "icon"}, project.Icon));
-  LUMENO_TRY(readString(find(members, "description"), {"Projects", index, "description"},
-                        project.Description));
+  LUMENO_TRY(readString(find(members, "description"), {"Projects", index, "description"}, project.Description));
   LUMENO_TRY(readString(find(members, "group"), {"Projects", index, "group"}, project.Group));
   LUMENO_TRY(readString(find(members, "url"), {"Projects", index, "url"}, project.URL));
   return project;
@@ -122,8 +118,7 @@ Result<void> readSettings(Value* value, settings& out) {
   LUMENO_TRY(object);
   Value* members = *object;
   LUMENO_TRY(readString(find(members, "cpu_or_gpu"), {"Settings.cpu_or_gpu"}, out.CpuOrGpu));
-  LUMENO_TRY(readString(find(members, "web_tab_or_window"), {"Settings.web_tab_or_window"},
-                        out.WebTabOrWindow));
+  LUMENO_TRY(readString(find(members, "web_tab_or_window"), {"Settings.web_tab_or_window"}, out.WebTabOrWindow));
   // These three have defaults that an absent or null member keeps, while an explicit false or
   // empty text is taken as written; the readers leave the default for absent and null.
   out.Compositing = true;
@@ -139,8 +134,8 @@ Result<void> readSettings(Value* value, settings& out) {
 
 Result<std::string> EncodeConfig(const SavedConfig& config) {
   if (!std::isfinite(config.SidebarWidth)) {
-    return Fail(fmt::format("cannot save the settings: the sidebar width {} is not a finite number",
-                            config.SidebarWidth));
+    return Fail(
+        fmt::format("cannot save the settings: the sidebar width {} is not a finite number", config.SidebarWidth));
   }
   std::string out;
   out.reserve(256 + config.Projects.size() * 160);
@@ -194,8 +189,8 @@ Result<SavedConfig> DecodeConfig(std::string_view text) {
   auto document = lumeno::json::Parse(text);
   LUMENO_TRY(document);
   if (document->kind != Kind::Object && document->kind != Kind::Null) {
-    return Fail(fmt::format("the settings file must hold a JSON object, not {}",
-                            lumeno::json::KindName(document->kind)));
+    return Fail(
+        fmt::format("the settings file must hold a JSON object, not {}", lumeno::json::KindName(document->kind)));
   }
   Value* members = document->kind == Kind::Object ? &*document : nullptr;
 

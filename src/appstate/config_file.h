@@ -18,8 +18,7 @@ struct SavedConfig {
   float SidebarWidth = 0;
   bool SidebarOpen = false;
   std::vector<ProjectEditState> Projects;
-  settings Settings{.CpuOrGpu = "", .WebTabOrWindow = "", .Compositing = false, .Theme = "",
-                    .Accent = ""};
+  settings Settings{.CpuOrGpu = "", .WebTabOrWindow = "", .Compositing = false, .Theme = "", .Accent = ""};
 
   bool operator==(const SavedConfig&) const = default;
 };

@@ -70,8 +70,7 @@ lumeno::Result<void> Store::Load() {
   if (!decoded) return lumeno::Fail(file + ": " + decoded.error().message);
   SavedConfig& config = *decoded;
 
-  if (config.Settings.Theme != "dark" && config.Settings.Theme != "light" &&
-      config.Settings.Theme != "system") {
+  if (config.Settings.Theme != "dark" && config.Settings.Theme != "light" && config.Settings.Theme != "system") {
     config.Settings.Theme = "system";
   }
   if (!theme::IsAccentName(config.Settings.Accent)) config.Settings.Accent = "terracotta";

@@ -117,7 +117,8 @@ lumeno::Result<std::filesystem::path> CompleteDownload(const std::filesystem::pa
   for (int n = 0; n <= kMaxNumber; ++n) {
     std::filesystem::path target = folder / NumberedName(name, n);
     if (renameNoReplace(part, target)) return target;
-    if (errno != EEXIST) return lumeno::Fail(fmt::format("无法把下载的文件改名为 {}: {}", target.string(), errnoText()));
+    if (errno != EEXIST)
+      return lumeno::Fail(fmt::format("无法把下载的文件改名为 {}: {}", target.string(), errnoText()));
   }
   return lumeno::Fail(fmt::format("下载文件夹中名为 {} 的文件太多", name));
 }

@@ -61,8 +61,8 @@ void DownloadList::Cancelled(std::uint64_t id) {
 }
 
 bool DownloadList::ButtonShown() const {
-  return unseen_ || std::any_of(items_.begin(), items_.end(),
-                                [](const Download& d) { return d.state == DownloadState::Running; });
+  return unseen_ ||
+         std::any_of(items_.begin(), items_.end(), [](const Download& d) { return d.state == DownloadState::Running; });
 }
 
 float DownloadList::Progress() const {

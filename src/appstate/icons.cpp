@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kFolder = "resources/icons";
 
 // The file names of the folder that end in `suffix`, paired with their keys, ascending.
-lumeno::Result<std::vector<std::pair<std::string, std::string>>> listKeys(
-    const lumeno::Bundle& bundle, std::string_view suffix) {
+lumeno::Result<std::vector<std::pair<std::string, std::string>>> listKeys(const lumeno::Bundle& bundle,
+                                                                          std::string_view suffix) {
   auto names = bundle.List(kFolder);
   LUMENO_TRY(names);
   std::vector<std::pair<std::string, std::string>> keys;
@@ -38,17 +38,13 @@ std::optional<std::string> readIcon(const lumeno::Bundle& bundle, const std::str
 
 }  // namespace
 
-void IconSet::IconRegister(const std::string& name, IconRenderer renderer) {
-  icons[name] = std::move(renderer);
-}
+void IconSet::IconRegister(const std::string& name, IconRenderer renderer) { icons[name] = std::move(renderer); }
 
 void IconSet::SvgRegister(const std::string& name, std::shared_ptr<ui::SvgImage> image) {
   svgs[name] = std::move(image);
 }
 
-void IconSet::PngRegister(const std::string& name, std::shared_ptr<ui::Bitmap> image) {
-  pngs[name] = std::move(image);
-}
+void IconSet::PngRegister(const std::string& name, std::shared_ptr<ui::Bitmap> image) { pngs[name] = std::move(image); }
 
 IconRenderer IconSet::GetIcon(std::string_view name) const {
   auto found = icons.find(name);
@@ -65,8 +61,7 @@ std::shared_ptr<ui::Bitmap> IconSet::GetPng(std::string_view name) const {
   return found == pngs.end() ? nullptr : found->second;
 }
 
-lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons,
-                                  const RendererFactory& makeRenderer) {
+lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons, const RendererFactory& makeRenderer) {
   auto keys = listKeys(bundle, ".svg");
   LUMENO_TRY(keys);
   for (const auto& [name, key] : *keys) {

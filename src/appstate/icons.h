@@ -46,8 +46,7 @@ using RendererFactory = std::function<IconRenderer(std::shared_ptr<ui::SvgImage>
 // unreadable or empty files. An SVG that does not parse is a build defect: one log line names
 // the file and the process aborts. Without a factory only the images are stored. Fails when the
 // folder cannot be listed.
-lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons,
-                                  const RendererFactory& makeRenderer);
+lumeno::Result<void> LoadSvgIcons(const lumeno::Bundle& bundle, IconSet& icons, const RendererFactory& makeRenderer);
 
 // Registers every "<name>.png" under "resources/icons" the same way; a file that does not
 // decode leaves no bitmap under its key and no message.

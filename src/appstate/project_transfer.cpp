@@ -41,8 +41,8 @@ Result<std::string> EncodeProjects(const std::vector<ProjectEditState>& projects
     for (std::size_t field = 0; field < std::size(kFields); ++field) {
       const std::string& text = projects[index].*kFields[field].member;
       if (!lumeno::utf8::IsValid(text)) {
-        return Fail(fmt::format("项目 {} 的 {} 不是有效的 UTF-8 文本，无法导出",
-                                lumeno::Quote(projects[index].Name), kFields[field].name));
+        return Fail(fmt::format("项目 {} 的 {} 不是有效的 UTF-8 文本，无法导出", lumeno::Quote(projects[index].Name),
+                                kFields[field].name));
       }
       if (field > 0) out += ',';
       lumeno::json::AppendString(out, kFields[field].name);

@@ -85,8 +85,7 @@ struct WebState {
 
 // A tab's page state: nothing, a native page or a web page. States live on the heap so that a
 // page (or a child window it opened) can keep a reference while tabs move in the list.
-using PageState =
-    std::variant<std::monostate, std::shared_ptr<NativeState>, std::shared_ptr<WebState>>;
+using PageState = std::variant<std::monostate, std::shared_ptr<NativeState>, std::shared_ptr<WebState>>;
 
 struct Tab {
   std::string ID;
@@ -101,9 +100,7 @@ struct Layout {
   bool SidebarOpen = false;
 
   // The active tab, or null when Active is outside Tabs.
-  Tab* ActiveTab() {
-    return Active >= 0 && Active < static_cast<std::int64_t>(Tabs.size()) ? &Tabs[Active] : nullptr;
-  }
+  Tab* ActiveTab() { return Active >= 0 && Active < static_cast<std::int64_t>(Tabs.size()) ? &Tabs[Active] : nullptr; }
 };
 
 // The user's settings (the record type's name is lower-case on purpose: it is the name the
@@ -167,8 +164,7 @@ class Platform {
   virtual ~Platform() = default;
   virtual void CloseWindow(const WindowName& name) = 0;
   virtual ModalWindows NewWindow() = 0;
-  virtual void OpenWebWindow(const std::string& key, const std::string& title,
-                             const std::string& url) = 0;
+  virtual void OpenWebWindow(const std::string& key, const std::string& title, const std::string& url) = 0;
   virtual bool OpenWindow(const WindowSpec& spec) = 0;
   // The two application services of the settings page: the colour-scheme source ("system",
   // "light" or "dark"), applied at once to every window, and a relaunch of the application.
@@ -176,8 +172,7 @@ class Platform {
   virtual void Relaunch() = 0;
   // The system's file chooser over the main window. `done` runs later on the UI thread with the
   // chosen path, or with nothing when the user cancelled.
-  virtual void ChooseFile(const FileChoice& choice,
-                          std::function<void(std::optional<std::string>)> done) = 0;
+  virtual void ChooseFile(const FileChoice& choice, std::function<void(std::optional<std::string>)> done) = 0;
   // A short message about a failure, shown in the main window; callable from any thread.
   virtual void ShowError(const std::string& message) = 0;
 };

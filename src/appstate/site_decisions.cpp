@@ -54,7 +54,8 @@ lumeno::Result<SiteDecisions> DecodeSiteDecisions(std::string_view text) {
   if (const auto* permissions = parsed->Find("permissions"); permissions != nullptr) {
     for (const auto& origin : permissions->members) {
       for (const auto& kind : origin.value.members) {
-        if (kind.value.kind == lumeno::json::Kind::Boolean) decisions.permissions[origin.name][kind.name] = kind.value.boolean;
+        if (kind.value.kind == lumeno::json::Kind::Boolean)
+          decisions.permissions[origin.name][kind.name] = kind.value.boolean;
       }
     }
   }

@@ -2,9 +2,9 @@
 
 #include <glib.h>
 
+#include <fmt/format.h>
 #include <cerrno>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "core/json.h"
 #include "core/log.h"

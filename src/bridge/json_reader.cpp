@@ -57,8 +57,8 @@ lumeno::Result<Value> Parse(std::string_view text, const Limits& limits) {
   auto value = lumeno::json::Parse(text, options, error);
   if (value) return value;
   if (error.problem == Problem::TooLarge) {
-    return lumeno::Fail(fmt::format("JSON text of {} bytes is larger than the {} bytes allowed", text.size(),
-                                    limits.maxBytes));
+    return lumeno::Fail(
+        fmt::format("JSON text of {} bytes is larger than the {} bytes allowed", text.size(), limits.maxBytes));
   }
   return lumeno::Fail(fmt::format("invalid JSON at byte {}: {}", error.offset, phrase(error, limits)));
 }

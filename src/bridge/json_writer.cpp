@@ -44,8 +44,8 @@ void AppendString(std::string& out, std::string_view text) {
 }
 
 lumeno::Result<void> AppendValue(std::string& out, const Value& value) {
-  return lumeno::json::AppendValue(
-      out, value, {.appendString = &AppendString, .memberOrder = lumeno::json::MemberOrder::ByName});
+  return lumeno::json::AppendValue(out, value,
+                                   {.appendString = &AppendString, .memberOrder = lumeno::json::MemberOrder::ByName});
 }
 
 }  // namespace bridge::json

@@ -40,8 +40,7 @@ lumeno::Result<MessageHeader> ParseMessageHeader(std::string_view message) {
   if (type == "hello" && firstSpace == std::string_view::npos && lineEnd == std::string_view::npos) return header;
   if (type != "call" && type != "cancel") return lumeno::Fail("unknown message type");
   header.type = type == "call" ? MessageType::Call : MessageType::Cancel;
-  if (header.type == MessageType::Call && lineEnd == std::string_view::npos)
-    return lumeno::Fail("the call has no key");
+  if (header.type == MessageType::Call && lineEnd == std::string_view::npos) return lumeno::Fail("the call has no key");
   if (header.type == MessageType::Cancel && lineEnd != std::string_view::npos)
     return lumeno::Fail("a cancellation has no body");
 
@@ -77,9 +76,7 @@ std::string TooLargeText(std::size_t bytes) {
   return fmt::format("the call is too large: {} bytes, at most {} are allowed", bytes, kMaxMessageBytes);
 }
 
-std::string EncodeHelloReply(std::uint64_t generation) {
-  return fmt::format("{{\"generation\":{}}}", generation);
-}
+std::string EncodeHelloReply(std::uint64_t generation) { return fmt::format("{{\"generation\":{}}}", generation); }
 
 std::string EncodeCallSuccess(std::uint64_t id, std::string_view result) {
   return fmt::format("{{\"id\":{},\"ok\":true,\"result\":{}}}", id, result);

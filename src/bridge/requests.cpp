@@ -16,8 +16,8 @@ using json::Kind;
 using json::Value;
 
 lumeno::Unexpected wrongKind(std::string_view path, Kind expected, Kind found) {
-  return lumeno::Fail(fmt::format("{}{}expected {}, found {}", path, path.empty() ? "" : ": ",
-                                  json::KindName(expected), json::KindName(found)));
+  return lumeno::Fail(fmt::format("{}{}expected {}, found {}", path, path.empty() ? "" : ": ", json::KindName(expected),
+                                  json::KindName(found)));
 }
 
 std::string memberPath(std::string_view path, std::string_view name) {
@@ -56,8 +56,7 @@ lumeno::Result<void> decodeString(const Value& value, const std::string& path, s
   return {};
 }
 
-lumeno::Result<void> decodeStringMap(const Value& value, const std::string& path,
-                                     std::optional<StringMap>& out) {
+lumeno::Result<void> decodeStringMap(const Value& value, const std::string& path, std::optional<StringMap>& out) {
   if (value.kind == Kind::Null) return {};
   if (value.kind != Kind::Object) return wrongKind(path, Kind::Object, value.kind);
   if (auto unique = checkUnique(value, path); !unique) return unique;
@@ -193,8 +192,10 @@ lumeno::Result<PrintRequest> DecodePrintRequest(const Value& value) {
 lumeno::Result<ProcessRequest> DecodeProcessRequest(const Value& value) {
   ProcessRequest request;
   std::map<std::string_view, FieldDecoder> fields = {
-      {"action", [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Action); }},
-      {"payload", [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Payload); }},
+      {"action",
+       [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Action); }},
+      {"payload",
+       [&](const Value& member, const std::string& path) { return decodeString(member, path, request.Payload); }},
   };
   LUMENO_TRY(decodeRecord(value, fields));
   return request;

@@ -39,8 +39,8 @@ struct ProcessRequest {
 };
 
 struct ProcessResult {
-  bool OK = false;        // "ok"
-  std::string Message;    // "message"
+  bool OK = false;      // "ok"
+  std::string Message;  // "message"
   friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
 };
 

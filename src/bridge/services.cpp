@@ -80,11 +80,12 @@ lumeno::Result<void> BindWebBridge(Services& services, const WebBridge& bridge) 
   });
   if (!process) return process;
 
-  auto editor = services.Bind("WebBridge.OpenEditor", [&bridge](const CallContext& context, const Arguments& arguments) {
-    auto request = decodeArgument(arguments, 0, &DecodeProcessRequest);
-    if (!request) return lumeno::Result<std::string>(lumeno::Unexpected(request.error()));
-    return encodeProcessResult(bridge.OpenEditor(context, *request));
-  });
+  auto editor =
+      services.Bind("WebBridge.OpenEditor", [&bridge](const CallContext& context, const Arguments& arguments) {
+        auto request = decodeArgument(arguments, 0, &DecodeProcessRequest);
+        if (!request) return lumeno::Result<std::string>(lumeno::Unexpected(request.error()));
+        return encodeProcessResult(bridge.OpenEditor(context, *request));
+      });
   if (!editor) return editor;
 
   return services.DeclareEvent(std::string(kERPReady));

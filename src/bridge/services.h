@@ -30,8 +30,7 @@ class Services {
   bool HasEvent(std::string_view name) const { return events_.contains(std::string(name)); }
 
   // Runs the operation bound to `key` (compared byte for byte) on the calling thread.
-  lumeno::Result<std::string> Call(const CallContext& context, std::string_view key,
-                                   const Arguments& arguments) const;
+  lumeno::Result<std::string> Call(const CallContext& context, std::string_view key, const Arguments& arguments) const;
 
  private:
   std::map<std::string, Method, std::less<>> methods_;

@@ -62,8 +62,7 @@ lumeno::Result<ProcessResult> WebBridge::Process(const CallContext&, const Print
   return ProcessResult{.OK = true, .Message = "已处理: " + request.ModelType + " / " + request.TemplateName};
 }
 
-lumeno::Result<ProcessResult> WebBridge::OpenEditor(const CallContext& context,
-                                                    const ProcessRequest& request) const {
+lumeno::Result<ProcessResult> WebBridge::OpenEditor(const CallContext& context, const ProcessRequest& request) const {
   if (std::size_t length = characters(request.Action); length > kMaxActionCharacters)
     return lumeno::Fail(fmt::format("invalid argument 1: action has {} characters, at most {} are allowed", length,
                                     kMaxActionCharacters));

@@ -21,7 +21,7 @@ struct Workers::Shared {
   mutable std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::function<void()>> jobs;
-  std::size_t idle = 0;     // workers waiting for a job
+  std::size_t idle = 0;      // workers waiting for a job
   std::size_t signals = 0;   // jobs handed to idle workers and not yet taken
   std::size_t starting = 0;  // jobs handed to new threads and not yet taken
   std::size_t threads = 0;

@@ -71,8 +71,8 @@ lumeno::Result<Cache> DecodeCache(std::string_view text) {
   auto parsed = lumeno::json::Parse(text, {.maxBytes = 4 * appstate::kMaxProjectDocumentBytes});
   LUMENO_TRY(parsed);
   Cache cache;
-  for (auto [name, field] : {std::pair{"url", &cache.url}, std::pair{"feed", &cache.feed},
-                             std::pair{"signature", &cache.signature}}) {
+  for (auto [name, field] :
+       {std::pair{"url", &cache.url}, std::pair{"feed", &cache.feed}, std::pair{"signature", &cache.signature}}) {
     const lumeno::json::Value* value = parsed->Find(name);
     if (value == nullptr || value->kind != lumeno::json::Kind::String) {
       return lumeno::Fail(std::string("the member \"") + name + "\" is missing");
@@ -89,7 +89,9 @@ std::string CachePath(const std::string& configPath) {
 }
 
 Feed::Feed(Source source, std::string cachePath, update::Config http, Deliver deliver)
-    : source_(std::move(source)), cachePath_(std::move(cachePath)), http_(std::move(http)),
+    : source_(std::move(source)),
+      cachePath_(std::move(cachePath)),
+      http_(std::move(http)),
       deliver_(std::move(deliver)) {}
 
 Feed::~Feed() { Stop(); }

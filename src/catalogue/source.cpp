@@ -29,9 +29,8 @@ lumeno::Result<Source> DecodeSource(std::string_view text) {
   if (!update::IsAllowedAddress(url->text)) {
     return lumeno::Fail("\"url\" must be an https address (http only to this computer): " + url->text);
   }
-  auto keyBytes = key != nullptr && key->kind == lumeno::json::Kind::String
-                      ? update::DecodeBase64(key->text)
-                      : std::nullopt;
+  auto keyBytes =
+      key != nullptr && key->kind == lumeno::json::Kind::String ? update::DecodeBase64(key->text) : std::nullopt;
   if (!keyBytes || keyBytes->size() != 32) {
     return lumeno::Fail("\"publicKey\" must be the Base64 of a raw 32-byte Ed25519 public key");
   }

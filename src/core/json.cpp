@@ -53,9 +53,7 @@ class Parser {
 
  private:
   // Steps return false once the text fails; error_ then holds the first failure.
-  bool fail(Problem problem, std::string subject = {}) {
-    return failAt(position_, problem, std::move(subject));
-  }
+  bool fail(Problem problem, std::string subject = {}) { return failAt(position_, problem, std::move(subject)); }
   bool failAt(std::size_t offset, Problem problem, std::string subject = {}) {
     error_ = SyntaxError{.problem = problem, .offset = offset, .subject = std::move(subject)};
     return false;
@@ -83,13 +81,9 @@ class Parser {
     if (++values_ > options_.maxValues) return fail(Problem::TooManyValues);
     value.offset = position_;
     switch (peek()) {
-      case '{':
-        return parseObject(value, depth + 1);
-      case '[':
-        return parseArray(value, depth + 1);
-      case '"':
-        value.kind = Kind::String;
-        return parseString(value.text);
+      case '{': return parseObject(value, depth + 1);
+      case '[': return parseArray(value, depth + 1);
+      case '"': value.kind = Kind::String; return parseString(value.text);
       case 't':
         if (!consumeWord("true")) return fail(Problem::InvalidLiteral, "true");
         value.kind = Kind::Boolean;
@@ -143,10 +137,14 @@ class Parser {
     for (int k = 0; k < 4; ++k) {
       char c = text_[position_ + k];
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return fail(Problem::BadUnicodeEscape);
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return fail(Problem::BadUnicodeEscape);
       code = code * 16 + digit;
     }
     position_ += 4;
@@ -300,8 +298,8 @@ class Parser {
   }
 
   // Whether the last member's name occurred before in `members`.
-  static bool repeated(const std::vector<Member>& members,
-                       std::unordered_set<std::string>& seen, std::size_t scanLimit) {
+  static bool repeated(const std::vector<Member>& members, std::unordered_set<std::string>& seen,
+                       std::size_t scanLimit) {
     const std::string& name = members.back().name;
     std::size_t count = members.size();
     if (count <= scanLimit) {
@@ -323,9 +321,7 @@ class Parser {
   SyntaxError error_;
 };
 
-bool plainInteger(std::string_view text) {
-  return text.find_first_of(".eE") == std::string_view::npos;
-}
+bool plainInteger(std::string_view text) { return text.find_first_of(".eE") == std::string_view::npos; }
 
 // The power of ten of the number's leading digit, for telling overflow from underflow once
 // the number is out of double's range.
@@ -361,9 +357,7 @@ const Value* Value::Find(std::string_view name) const {
   return nullptr;
 }
 
-Value* Value::Find(std::string_view name) {
-  return const_cast<Value*>(static_cast<const Value&>(*this).Find(name));
-}
+Value* Value::Find(std::string_view name) { return const_cast<Value*>(static_cast<const Value&>(*this).Find(name)); }
 
 Result<std::int64_t> Value::AsInt64() const {
   if (kind != Kind::Number) return Fail(fmt::format("{} is not a number", KindName(kind)));
@@ -467,9 +461,7 @@ Result<Value> Parse(std::string_view text, const ParseOptions& options) {
   return Parse(text, options, unused);
 }
 
-bool IsNumber(std::string_view text) {
-  return Parser(text, ParseOptions{}).WholeNumber();
-}
+bool IsNumber(std::string_view text) { return Parser(text, ParseOptions{}).WholeNumber(); }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -67,17 +67,17 @@ struct ParseOptions {
 
 // Each way a text can fail to be read, so that a caller can word the failure its own way.
 enum class Problem {
-  TooLarge,            // the text is longer than maxBytes
-  TrailingData,        // more than white space after the value
-  EndBeforeValue,      // the text ends where a value should start
-  UnexpectedCharacter, // a value cannot start with `subject`
-  InvalidLiteral,      // not the literal `subject` ("true", "false", "null")
-  NumberDigit,         // no digit after the minus sign
+  TooLarge,             // the text is longer than maxBytes
+  TrailingData,         // more than white space after the value
+  EndBeforeValue,       // the text ends where a value should start
+  UnexpectedCharacter,  // a value cannot start with `subject`
+  InvalidLiteral,       // not the literal `subject` ("true", "false", "null")
+  NumberDigit,          // no digit after the minus sign
   LeadingZero,
-  FractionDigit,       // no digit after the decimal point
+  FractionDigit,  // no digit after the decimal point
   ExponentDigit,
   EndInString,
-  ControlCharacter,    // raw control byte `subject` inside a string
+  ControlCharacter,  // raw control byte `subject` inside a string
   InvalidUtf8,
   EndInEscape,
   InvalidEscape,       // backslash followed by `subject`
@@ -87,13 +87,13 @@ enum class Problem {
   TooDeep,
   TooManyValues,
   EndInArray,
-  ArraySeparator,      // neither ',' nor ']' after an element
+  ArraySeparator,  // neither ',' nor ']' after an element
   EndBeforeMemberName,
-  MemberNameMissing,   // something other than a string where a member name belongs
-  DuplicateName,       // the member `subject` occurs twice
+  MemberNameMissing,  // something other than a string where a member name belongs
+  DuplicateName,      // the member `subject` occurs twice
   ColonMissing,
   EndInObject,
-  ObjectSeparator,     // neither ',' nor '}' after a member
+  ObjectSeparator,  // neither ',' nor '}' after a member
 };
 
 // Why and where a text could not be read.

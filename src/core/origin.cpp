@@ -31,8 +31,7 @@ Result<std::string> UrlOrigin(std::string_view url) {
   g_autoptr(GError) error = nullptr;
   // Without flags GLib decodes the host's percent escapes and turns an internationalised host
   // into its ASCII form, as the web engine does with the address it commits.
-  if (!g_uri_split(text.c_str(), G_URI_FLAGS_NONE, &scheme, nullptr, &host, &port, nullptr, nullptr, nullptr,
-                   &error)) {
+  if (!g_uri_split(text.c_str(), G_URI_FLAGS_NONE, &scheme, nullptr, &host, &port, nullptr, nullptr, nullptr, &error)) {
     return Fail("parse " + Quote(text) + ": " + (error != nullptr ? error->message : "the URL cannot be parsed"));
   }
   std::string hostText = host != nullptr ? lower(host) : "";

@@ -13,9 +13,9 @@ bool printable(char32_t c) {
   if (c < 0x20 || c == 0x7f) return false;
   if (c >= 0x80 && c <= 0xa0) return false;  // C1 controls and the no-break space
   if (c == 0xad) return false;               // soft hyphen
-  if ((c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f) || c == 0x205f ||
-      (c >= 0x2060 && c <= 0x206f) || c == 0x3000 || c == 0xfeff)
-    return false;  // spaces, joiners and direction marks that would be invisible
+  if ((c >= 0x2000 && c <= 0x200f) || (c >= 0x2028 && c <= 0x202f) || c == 0x205f || (c >= 0x2060 && c <= 0x206f) ||
+      c == 0x3000 || c == 0xfeff)
+    return false;                                // spaces, joiners and direction marks that would be invisible
   if (c >= 0xe000 && c <= 0xf8ff) return false;  // private use
   if ((c & 0xfffe) == 0xfffe) return false;      // non-characters
   return true;

@@ -83,8 +83,8 @@ Result<void> WriteAll(int descriptor, std::string_view data, const std::string& 
   return {};
 }
 
-Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
-                                unsigned mode, std::string_view temporaryName, int* systemError) {
+Result<void> ReplaceFileContent(const std::string& path, std::string_view content, unsigned mode,
+                                std::string_view temporaryName, int* systemError) {
   // Every failure below comes from a system call whose errno is still current.
   auto failed = [&](std::string_view step, const std::string& name) {
     if (systemError != nullptr) *systemError = errno;

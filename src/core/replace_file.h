@@ -16,9 +16,8 @@ namespace lumeno {
 // file format names one; empty, a fresh ".<name>.XXXXXX" is used. On any failure the old file
 // is left as it was, the temporary file is removed and the error names the step and the path;
 // `systemError`, when given, gets the failing call's errno (for telling a user the cause).
-Result<void> ReplaceFileContent(const std::string& path, std::string_view content,
-                                unsigned mode = 0644, std::string_view temporaryName = {},
-                                int* systemError = nullptr);
+Result<void> ReplaceFileContent(const std::string& path, std::string_view content, unsigned mode = 0644,
+                                std::string_view temporaryName = {}, int* systemError = nullptr);
 
 // Reads a whole file. A missing file is reported through `missing` (when given) instead of an
 // error, with an empty result.

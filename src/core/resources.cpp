@@ -25,8 +25,7 @@ Result<std::vector<std::string>> Bundle::List(std::string_view directory) const 
   std::string path = bundlePath(directory);
   if (path.back() != '/') path.push_back('/');
   g_autoptr(GError) error = nullptr;
-  char** names = g_resource_enumerate_children(resource_, path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
-                                               &error);
+  char** names = g_resource_enumerate_children(resource_, path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
   if (names == nullptr) return Fail(describe(directory, error));
   std::vector<std::string> result;
   for (char** name = names; *name != nullptr; ++name) result.emplace_back(*name);

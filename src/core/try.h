@@ -10,8 +10,8 @@
 // may return a Result of another value type. A held Result gives up its error, which is fine
 // because the function returns right after.
 #define LUMENO_TRY(expression)                                           \
-  do {                                                                    \
-    if (auto&& lumenoTried_ = (expression); !lumenoTried_.has_value()) {  \
-      return ::lumeno::Unexpected(std::move(lumenoTried_).error());       \
-    }                                                                     \
+  do {                                                                   \
+    if (auto&& lumenoTried_ = (expression); !lumenoTried_.has_value()) { \
+      return ::lumeno::Unexpected(std::move(lumenoTried_).error());      \
+    }                                                                    \
   } while (false)

@@ -11,8 +11,7 @@ namespace pages {
 void Home(ui::Context& cx, const appstate::App& app, const std::string& title,
           const std::shared_ptr<appstate::NativeState>& state) {
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Fill()},
+  ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(), .height = ui::Fill()},
              [&] {
                ui::Text(cx, title, {.size = 18, .heading = true});
                if (auto renderer = app.Icons->GetIcon("home")) {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,13 +102,11 @@ class app : public appstate::Platform {
   // Window services for pages.
   void CloseWindow(const appstate::WindowName& name) override;
   appstate::ModalWindows NewWindow() override;
-  void OpenWebWindow(const std::string& key, const std::string& title,
-                     const std::string& url) override;
+  void OpenWebWindow(const std::string& key, const std::string& title, const std::string& url) override;
   bool OpenWindow(const appstate::WindowSpec& spec) override;
   void SetColorScheme(const std::string& scheme) override { desktop.SetColorScheme(scheme); }
   void Relaunch() override { desktop.Relaunch(); }
-  void ChooseFile(const appstate::FileChoice& choice,
-                  std::function<void(std::optional<std::string>)> done) override {
+  void ChooseFile(const appstate::FileChoice& choice, std::function<void(std::optional<std::string>)> done) override {
     desktop.ChooseFile(win, choice, std::move(done));
   }
   void ShowError(const std::string& message) override;

@@ -25,8 +25,7 @@ ui::Response ChromeButton(ui::Context& cx, const ChromeButtonOptions& options) {
                     .background = response.hovered ? theme.hoverSurface : options.rest,
                     .tooltip = options.tooltip,
                     .label = options.label,
-                    .textColor = options.danger && response.hovered ? std::optional(theme.danger)
-                                                                    : std::nullopt};
+                    .textColor = options.danger && response.hovered ? std::optional(theme.danger) : std::nullopt};
     // Window buttons never give way when the bar is short of room.
     style.minWidth = options.side.value_or(options.padding.Horizontal() + options.iconSize);
     if (options.side) {

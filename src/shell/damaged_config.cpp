@@ -30,13 +30,13 @@ void app::explainLoadFailure(const lumeno::Error& error) {
   std::string detail = error.message;
   if (detail.starts_with(path + ": ")) detail.erase(0, path.size() + 2);
 
-  int answer = desktop.AskBeforeStart(
-      {.title = "设置文件已损坏",
-       .message = path + "\n\n" + detail +
-                  "\n\n“退出”不改动该文件；“备份并使用默认设置”把它改名留存，并以默认设置启动。",
-       .buttons = {"退出", "备份并使用默认设置"},
-       .defaultButton = 0,
-       .cancelButton = 0});
+  int answer =
+      desktop.AskBeforeStart({.title = "设置文件已损坏",
+                              .message = path + "\n\n" + detail +
+                                         "\n\n“退出”不改动该文件；“备份并使用默认设置”把它改名留存，并以默认设置启动。",
+                              .buttons = {"退出", "备份并使用默认设置"},
+                              .defaultButton = 0,
+                              .cancelButton = 0});
   if (answer != 1) std::exit(1);
 
   std::string aside = asidePath(path);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "appstate/records.h"
 #include "appstate/downloads.h"
+#include "appstate/records.h"
 #include "core/error.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/handles.h"
@@ -90,8 +90,7 @@ class Desktop {
   virtual std::string Version() const = 0;
   // "system", "light" or "dark" ("" = "system"), applied at once to every window.
   virtual void SetColorScheme(std::string_view scheme) = 0;
-  virtual lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
-                                                      std::function<void()> handler) = 0;
+  virtual lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator, std::function<void()> handler) = 0;
   // The system's file chooser, modal over `parent`; `done` runs later on the UI thread.
   virtual void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,
                           std::function<void(std::optional<std::string>)> done) = 0;

@@ -51,8 +51,12 @@ void app::downloadsButton(ui::Context& cx) {
   int step = static_cast<int>(std::floor(downloads.Progress() * 20));
   auto picture = ringPicture(step, theme.border, theme.accent, theme.text);
   auto style = [&](const ui::Response& response) {
-    ui::Style style{.key = "downloads-button", .padding = 4, .margin = {0, 4, 2, 0}, .radius = 6,
-                    .background = response.hovered ? theme.hoverSurface : chrome, .label = "下载"};
+    ui::Style style{.key = "downloads-button",
+                    .padding = 4,
+                    .margin = {0, 4, 2, 0},
+                    .radius = 6,
+                    .background = response.hovered ? theme.hoverSurface : chrome,
+                    .label = "下载"};
     style.minWidth = 28;  // like the window buttons, it never gives way to the tabs
     return style;
   };

@@ -7,29 +7,37 @@ namespace shell {
 void ErrorPanel(ui::Context& cx, const ErrorPanelContent& content) {
   const ui::Theme& theme = cx.ActiveTheme();
   float fontSize = ui::FontSize(theme);
-  ui::Column(cx, {.key = "error-panel", .padding = 32, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Grow(), .align = ui::Align::Center, .justify = ui::Align::Center},
-             [&] {
-               ui::Column(cx, {.gap = 10, .maxWidth = 560, .align = ui::Align::Start}, [&] {
-                 ui::Text(cx, content.title, {.size = fontSize * 1.5f, .bold = true});
-                 if (!content.host.empty()) ui::Text(cx, content.host, {.color = theme.mutedText});
-                 ui::Text(cx, content.reason, {.wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
-                 if (!content.detail.empty()) {
-                   ui::Text(cx, content.detail, {.size = fontSize * 0.85f, .color = theme.mutedText,
-                                                 .wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
-                 }
-                 if (content.extra) content.extra(cx);
-                 ui::Row(cx, {.margin = {8, 0, 0, 0}, .gap = 8}, [&] {
-                   for (const PanelAction& action : content.actions) {
-                     auto variant = action.primary ? ui::ButtonVariant::Primary : ui::ButtonVariant::Secondary;
-                     if (ui::Button(cx, action.label, variant, {.key = std::string_view(action.label)}).clicked &&
-                         action.run) {
-                       cx.Defer(action.run);
-                     }
-                   }
-                 });
-               });
-             });
+  ui::Column(
+      cx,
+      {.key = "error-panel",
+       .padding = 32,
+       .background = theme.background,
+       .width = ui::Fill(),
+       .height = ui::Grow(),
+       .align = ui::Align::Center,
+       .justify = ui::Align::Center},
+      [&] {
+        ui::Column(cx, {.gap = 10, .maxWidth = 560, .align = ui::Align::Start}, [&] {
+          ui::Text(cx, content.title, {.size = fontSize * 1.5f, .bold = true});
+          if (!content.host.empty()) ui::Text(cx, content.host, {.color = theme.mutedText});
+          ui::Text(cx, content.reason, {.wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
+          if (!content.detail.empty()) {
+            ui::Text(
+                cx, content.detail,
+                {.size = fontSize * 0.85f, .color = theme.mutedText, .wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
+          }
+          if (content.extra) content.extra(cx);
+          ui::Row(cx, {.margin = {8, 0, 0, 0}, .gap = 8}, [&] {
+            for (const PanelAction& action : content.actions) {
+              auto variant = action.primary ? ui::ButtonVariant::Primary : ui::ButtonVariant::Secondary;
+              if (ui::Button(cx, action.label, variant, {.key = std::string_view(action.label)}).clicked &&
+                  action.run) {
+                cx.Defer(action.run);
+              }
+            }
+          });
+        });
+      });
 }
 
 std::string_view FailureReason(ui::LoadFailureKind kind) {

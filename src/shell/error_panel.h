@@ -19,16 +19,16 @@ namespace shell {
 
 struct PanelAction {
   std::string label;
-  bool primary = false;        // the default action: drawn as the primary button, run by Enter
-  std::function<void()> run;   // runs once the frame is built
+  bool primary = false;       // the default action: drawn as the primary button, run by Enter
+  std::function<void()> run;  // runs once the frame is built
 };
 
 struct ErrorPanelContent {
   std::string title;
   std::string host;
-  std::string reason;                         // one line a user understands
-  std::string detail;                         // the engine's own message, in small text
-  std::function<void(ui::Context&)> extra;    // more content under the reason, may be empty
+  std::string reason;                       // one line a user understands
+  std::string detail;                       // the engine's own message, in small text
+  std::function<void(ui::Context&)> extra;  // more content under the reason, may be empty
   std::vector<PanelAction> actions;
 };
 

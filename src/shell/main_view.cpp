@@ -12,7 +12,8 @@ void app::view(ui::Context& cx) {
   closeQuestion(cx);
   // A web tab in a fullscreen window is shown alone: no sidebar, no tab bar.
   appstate::Tab* active = store.Layout.ActiveTab();
-  if (windowFullscreen && active != nullptr && std::holds_alternative<std::shared_ptr<appstate::WebState>>(active->State)) {
+  if (windowFullscreen && active != nullptr &&
+      std::holds_alternative<std::shared_ptr<appstate::WebState>>(active->State)) {
     ui::Column(cx, {.width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Stretch}, [&] { pageContent(cx); });
     return;
   }
@@ -68,11 +69,10 @@ void app::pageContent(ui::Context& cx) {
     return;
   }
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.padding = 16, .background = theme.background, .width = ui::Fill(), .height = ui::Grow()},
-             [&] {
-               ui::Text(cx, tab->Title);
-               ui::Text(cx, "（该页面尚未实现具体视图）");
-             });
+  ui::Column(cx, {.padding = 16, .background = theme.background, .width = ui::Fill(), .height = ui::Grow()}, [&] {
+    ui::Text(cx, tab->Title);
+    ui::Text(cx, "（该页面尚未实现具体视图）");
+  });
 }
 
 void app::nativePage(ui::Context& cx, const std::string&, appstate::NativeState&) {
@@ -94,8 +94,12 @@ void app::webPage(ui::Context& cx, const std::string&, appstate::WebState& state
   state.LastActive = std::chrono::steady_clock::now();
   // A tab woken from sleep shows the theme's background until its view is there.
   if (state.Asleep) cx.Defer([this] { wakeActiveTab(); });
-  ui::Column(cx, {.gap = 0, .background = theme.background, .width = ui::Fill(), .height = ui::Grow(),
-                  .align = ui::Align::Stretch},
+  ui::Column(cx,
+             {.gap = 0,
+              .background = theme.background,
+              .width = ui::Fill(),
+              .height = ui::Grow(),
+              .align = ui::Align::Stretch},
              [&] {
                if (state.Wv) {
                  // Only the active tab's page is shown.

@@ -20,9 +20,15 @@ void app::noticeBar(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
   for (std::size_t i = 0; i < notices.size(); ++i) {
     ui::IdScope scope(cx, static_cast<long long>(i));
-    ui::Row(cx, {.key = "notice", .padding = {6, 12}, .gap = 12, .borderWidth = {0, 0, 1, 0},
-                 .borderColor = theme.border, .background = ui::Mix(theme.background, theme.accent, 0.08f),
-                 .width = ui::Fill(), .align = ui::Align::Center},
+    ui::Row(cx,
+            {.key = "notice",
+             .padding = {6, 12},
+             .gap = 12,
+             .borderWidth = {0, 0, 1, 0},
+             .borderColor = theme.border,
+             .background = ui::Mix(theme.background, theme.accent, 0.08f),
+             .width = ui::Fill(),
+             .align = ui::Align::Center},
             [&] {
               ui::Text(cx, notices[i], {.wrap = ui::TextWrap::Wrap, .width = ui::Grow()});
               if (ui::Button(cx, "知道了", ui::ButtonVariant::Ghost).clicked) {

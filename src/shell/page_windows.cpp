@@ -13,8 +13,7 @@ bool app::RoutePageWindow(const PageWindowRequest& request) {
   appstate::LinkDecision decision =
       appstate::RouteNewWindow(request.url, request.openerUrl, request.userGesture, store.AllProjects());
   switch (decision.route) {
-    case appstate::LinkRoute::RelatedWindow:
-      return true;
+    case appstate::LinkRoute::RelatedWindow: return true;
     case appstate::LinkRoute::Project: {
       // The project opens at the address the page linked to, not at its start page.
       appstate::ProjectEditState project = decision.project;
@@ -24,14 +23,14 @@ bool app::RoutePageWindow(const PageWindowRequest& request) {
     }
     case appstate::LinkRoute::SystemBrowser:
     case appstate::LinkRoute::SystemHandler:
-      if (auto opened = pages::OpenWithSystem(request.url, "xdg-open", [this](const std::string& why) { ShowError(why); });
+      if (auto opened =
+              pages::OpenWithSystem(request.url, "xdg-open", [this](const std::string& why) { ShowError(why); });
           !opened) {
         lumeno::log::Printf("打开浏览器失败: {}", opened.error().message);
         ShowError("无法打开系统浏览器：" + opened.error().message);
       }
       return false;
-    case appstate::LinkRoute::Refused:
-      break;
+    case appstate::LinkRoute::Refused: break;
   }
   lumeno::log::Printf("已拒绝打开新窗口 {}: {}（来自 {}）", lumeno::Quote(request.url), decision.reason,
                       request.openerUrl);

@@ -31,9 +31,15 @@ std::string app::saveFailureText() {
 void app::saveBanner(ui::Context& cx) {
   if (!store.saveError) return;
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Row(cx, {.key = "save-banner", .padding = {6, 12}, .gap = 12, .borderWidth = {0, 0, 1, 0},
-               .borderColor = theme.danger, .background = ui::Mix(theme.background, theme.danger, 0.12f),
-               .width = ui::Fill(), .align = ui::Align::Center},
+  ui::Row(cx,
+          {.key = "save-banner",
+           .padding = {6, 12},
+           .gap = 12,
+           .borderWidth = {0, 0, 1, 0},
+           .borderColor = theme.danger,
+           .background = ui::Mix(theme.background, theme.danger, 0.12f),
+           .width = ui::Fill(),
+           .align = ui::Align::Center},
           [&] {
             ui::Text(cx, saveFailureText(), {.wrap = ui::TextWrap::Wrap, .width = ui::Grow()});
             if (ui::Button(cx, "重试").clicked) {

@@ -28,15 +28,12 @@ lumeno::Result<void> app::loadMenu(const lumeno::Bundle& svgBundle) {
 
 lumeno::Result<void> app::buildIcons(const lumeno::Bundle& svgBundle) {
   return appstate::LoadSvgIcons(svgBundle, icons, [](std::shared_ptr<ui::SvgImage> image) {
-    return appstate::IconRenderer([image](ui::Context& cx) {
-      ui::Svg(cx, image, {.width = ui::Fill(), .height = ui::Fill()});
-    });
+    return appstate::IconRenderer(
+        [image](ui::Context& cx) { ui::Svg(cx, image, {.width = ui::Fill(), .height = ui::Fill()}); });
   });
 }
 
-lumeno::Result<void> app::buildPNG(const lumeno::Bundle& pngBundle) {
-  return appstate::LoadPngIcons(pngBundle, icons);
-}
+lumeno::Result<void> app::buildPNG(const lumeno::Bundle& pngBundle) { return appstate::LoadPngIcons(pngBundle, icons); }
 
 void app::Start(const lumeno::Bundle& svgBundle, const lumeno::Bundle& pngBundle) {
   if (auto loaded = loadMenu(svgBundle); !loaded) lumeno::log::Fatal(loaded.error().message);
@@ -93,8 +90,7 @@ void app::OnF12() {
   if (focusedWebWin.window && !focusedWebWin.window->IsDestroyed()) {
     if (focusedWebWin.view && focusedWebWin.view->HasPage()) {
       focusedWebWin.view->ToggleInspector();
-      lumeno::log::Printf("[F12] 独立网页窗口 DevTools, 打开={}",
-                          focusedWebWin.view->InspectorOpen());
+      lumeno::log::Printf("[F12] 独立网页窗口 DevTools, 打开={}", focusedWebWin.view->InspectorOpen());
     }
     return;
   }
@@ -103,8 +99,7 @@ void app::OnF12() {
     lumeno::log::Line("[F12] 没有激活的标签，忽略");
     return;
   }
-  if (auto* web = std::get_if<std::shared_ptr<appstate::WebState>>(&tab->State);
-      web != nullptr && *web && (*web)->Wv) {
+  if (auto* web = std::get_if<std::shared_ptr<appstate::WebState>>(&tab->State); web != nullptr && *web && (*web)->Wv) {
     if ((*web)->Wv->HasPage()) {
       (*web)->Wv->ToggleInspector();
       lumeno::log::Printf("[F12] Tab WebView DevTools, 打开={}", (*web)->Wv->InspectorOpen());
@@ -114,8 +109,6 @@ void app::OnF12() {
   lumeno::log::Line("[F12] 当前标签不是网页，忽略");
 }
 
-appstate::App app::PageApp() {
-  return appstate::App{win, &icons, &store, &menuGroups, this, &modals};
-}
+appstate::App app::PageApp() { return appstate::App{win, &icons, &store, &menuGroups, this, &modals}; }
 
 }  // namespace shell

@@ -39,8 +39,10 @@ void loadingDots(ui::Context& cx, ui::Color color) {
   auto step = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 120 % 3;
   ui::Row(cx, {.key = "loading", .gap = 2, .align = ui::Align::Center, .label = "加载中"}, [&] {
     for (int dot = 0; dot < 3; ++dot) {
-      ui::Row(cx, {.radius = 2, .background = ui::WithAlpha(color, dot == step ? 255 : 90),
-                   .width = ui::Px(4), .height = ui::Px(4)});
+      ui::Row(cx, {.radius = 2,
+                   .background = ui::WithAlpha(color, dot == step ? 255 : 90),
+                   .width = ui::Px(4),
+                   .height = ui::Px(4)});
     }
   });
 }
@@ -58,9 +60,15 @@ ui::LinearGradient accentLine(const ui::Theme& theme, float fraction) {
 void app::tabBar(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
   ui::Id barId = cx.NextId("tab-bar");
-  ui::Row(cx, {.key = "tab-bar", .padding = {2, 8, 0, 4}, .borderWidth = {0, 0, 1, 0},
-               .borderGradient = accentLine(theme, tabAccentFrac), .background = chromeColor(theme),
-               .width = ui::Fill(), .align = ui::Align::End, .windowDrag = true},
+  ui::Row(cx,
+          {.key = "tab-bar",
+           .padding = {2, 8, 0, 4},
+           .borderWidth = {0, 0, 1, 0},
+           .borderGradient = accentLine(theme, tabAccentFrac),
+           .background = chromeColor(theme),
+           .width = ui::Fill(),
+           .align = ui::Align::End,
+           .windowDrag = true},
           [&] {
             sidebarToggle(cx);
             tabStrip(cx, barId);
@@ -71,13 +79,21 @@ void app::tabBar(ui::Context& cx) {
 }
 
 void app::sidebarToggle(ui::Context& cx) {
-  ui::Response response = ui::Pressable(
-      cx, {.key = "sidebar-toggle", .padding = 4, .margin = {0, 4, 2, 0}, .radius = 6,
-           .minWidth = 4 + kIconSize + 4, .tooltip = "侧边栏", .label = "侧边栏",
-           .role = ui::Role::ToggleButton, .state = {.checked = store.Layout.SidebarOpen}},
-      [&] {
-        if (auto menu = icons.GetSvg("menu")) ui::Svg(cx, menu, {.width = ui::Px(kIconSize), .height = ui::Px(kIconSize)});
-      });
+  ui::Response response =
+      ui::Pressable(cx,
+                    {.key = "sidebar-toggle",
+                     .padding = 4,
+                     .margin = {0, 4, 2, 0},
+                     .radius = 6,
+                     .minWidth = 4 + kIconSize + 4,
+                     .tooltip = "侧边栏",
+                     .label = "侧边栏",
+                     .role = ui::Role::ToggleButton,
+                     .state = {.checked = store.Layout.SidebarOpen}},
+                    [&] {
+                      if (auto menu = icons.GetSvg("menu"))
+                        ui::Svg(cx, menu, {.width = ui::Px(kIconSize), .height = ui::Px(kIconSize)});
+                    });
   if (response.clicked) {
     cx.Defer([this] {
       store.Layout.SidebarOpen = !store.Layout.SidebarOpen;
@@ -121,9 +137,14 @@ void app::tabStrip(ui::Context& cx, ui::Id barId) {
   }
 
   float share = tabs.empty() ? 1.0f : 1.0f / static_cast<float>(tabs.size());
-  ui::ScrollRow(cx, {.key = "tab-strip", .padding = {0, 0, 1, 0}, .margin = {0, 0, -1, 0},
-                     .width = ui::Grow(), .align = ui::Align::End, .windowDrag = true,
-                     .arrows = ui::Arrows::Horizontal},
+  ui::ScrollRow(cx,
+                {.key = "tab-strip",
+                 .padding = {0, 0, 1, 0},
+                 .margin = {0, 0, -1, 0},
+                 .width = ui::Grow(),
+                 .align = ui::Align::End,
+                 .windowDrag = true,
+                 .arrows = ui::Arrows::Horizontal},
                 reveal, [&] {
                   for (std::size_t i = 0; i < tabs.size(); ++i) tabItem(cx, i, barId, share, strip.frozenWidth);
                 });
@@ -136,8 +157,7 @@ void app::tabStrip(ui::Context& cx, ui::Id barId) {
   }
 }
 
-void app::tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share,
-                  std::optional<float>& frozenWidth) {
+void app::tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share, std::optional<float>& frozenWidth) {
   const ui::Theme& theme = cx.ActiveTheme();
   const appstate::Tab& tab = store.Layout.Tabs[index];
   ui::IdScope scope(cx, static_cast<long long>(index));
@@ -177,9 +197,16 @@ void app::tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share,
       }
       ui::Text(cx, tab.Title, {.width = ui::Grow()});
       if (!closable) return;
-      ui::Response close = ChromeButton(cx, {.key = "close", .label = "关闭标签", .icon = icons.GetSvg("x"),
-                                             .iconSize = 15, .padding = 1, .margin = 0, .radius = 4,
-                                             .rest = style.background, .danger = true, .side = 17});
+      ui::Response close = ChromeButton(cx, {.key = "close",
+                                             .label = "关闭标签",
+                                             .icon = icons.GetSvg("x"),
+                                             .iconSize = 15,
+                                             .padding = 1,
+                                             .margin = 0,
+                                             .radius = 4,
+                                             .rest = style.background,
+                                             .danger = true,
+                                             .side = 17});
       if (close.clicked) {
         // The widths stay while the pointer stays, so repeated clicks close tab after tab.
         if (auto own = cx.PreviousRect(tabId)) frozenWidth = own->width;
@@ -191,9 +218,13 @@ void app::tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share,
 }
 
 ui::Response app::moreTabs(ui::Context& cx, bool& open, std::int64_t& revealedActive) {
-  ui::Response button = ChromeButton(cx, {.key = "more-tabs", .label = "更多标签", .icon = icons.GetSvg("chevron-down"),
-                                          .iconSize = kIconSize, .margin = {0, 0, 2, 4},
-                                          .rest = chromeColor(cx.ActiveTheme()), .tooltip = "全部标签"});
+  ui::Response button = ChromeButton(cx, {.key = "more-tabs",
+                                          .label = "更多标签",
+                                          .icon = icons.GetSvg("chevron-down"),
+                                          .iconSize = kIconSize,
+                                          .margin = {0, 0, 2, 4},
+                                          .rest = chromeColor(cx.ActiveTheme()),
+                                          .tooltip = "全部标签"});
   if (button.clicked) open = !open;
   ui::Popup(cx, {.key = "more-tabs-list", .anchor = button.rect, .width = ui::Px(260)}, open, [&] {
     const ui::Theme& theme = cx.ActiveTheme();
@@ -201,12 +232,16 @@ ui::Response app::moreTabs(ui::Context& cx, bool& open, std::int64_t& revealedAc
       const appstate::Tab& tab = store.Layout.Tabs[i];
       bool isActive = static_cast<std::int64_t>(i) == store.Layout.Active;
       auto styleFor = [&](const ui::Response& response) {
-        return ui::Style{.key = std::string_view(tab.ID), .padding = {6, 8}, .gap = 8,
+        return ui::Style{.key = std::string_view(tab.ID),
+                         .padding = {6, 8},
+                         .gap = 8,
                          .radius = theme.radius - 2,
                          .background = response.hovered ? theme.hoverSurface
-                                       : isActive        ? theme.selection
-                                                         : ui::Color{},
-                         .width = ui::Fill(), .align = ui::Align::Center, .label = tab.Title};
+                                       : isActive       ? theme.selection
+                                                        : ui::Color{},
+                         .width = ui::Fill(),
+                         .align = ui::Align::Center,
+                         .label = tab.Title};
       };
       ui::IdScope scope(cx, static_cast<long long>(i));
       ui::Response item = ui::Pressable(cx, styleFor, [&] {
@@ -250,16 +285,24 @@ void app::followActiveTab(ui::Context& cx, ui::Id barId, ui::Id tabId) {
 void app::windowButtons(ui::Context& cx) {
   downloadsButton(cx);
   ui::Color chrome = chromeColor(cx.ActiveTheme());
-  if (ChromeButton(cx, {.key = "minimise", .label = "最小化", .icon = icons.GetSvg("minus"),
-                        .iconSize = kIconSize, .padding = {8, 6, 4, 6}, .rest = chrome, .tooltip = "最小化"})
+  if (ChromeButton(cx, {.key = "minimise",
+                        .label = "最小化",
+                        .icon = icons.GetSvg("minus"),
+                        .iconSize = kIconSize,
+                        .padding = {8, 6, 4, 6},
+                        .rest = chrome,
+                        .tooltip = "最小化"})
           .clicked) {
     cx.Defer([this] {
       if (win) win->Minimise();
     });
   }
   bool maximised = win && win->IsMaximised();
-  if (ChromeButton(cx, {.key = "maximise", .label = maximised ? "还原" : "最大化",
-                        .icon = icons.GetSvg(maximised ? "win" : "Max"), .iconSize = kIconSize, .rest = chrome,
+  if (ChromeButton(cx, {.key = "maximise",
+                        .label = maximised ? "还原" : "最大化",
+                        .icon = icons.GetSvg(maximised ? "win" : "Max"),
+                        .iconSize = kIconSize,
+                        .rest = chrome,
                         .tooltip = maximised ? "还原" : "最大化"})
           .clicked) {
     cx.Defer([this] {
@@ -271,8 +314,13 @@ void app::windowButtons(ui::Context& cx) {
       }
     });
   }
-  if (ChromeButton(cx, {.key = "close", .label = "关闭", .icon = icons.GetSvg("x"), .iconSize = kIconSize,
-                        .rest = chrome, .danger = true, .tooltip = "关闭"})
+  if (ChromeButton(cx, {.key = "close",
+                        .label = "关闭",
+                        .icon = icons.GetSvg("x"),
+                        .iconSize = kIconSize,
+                        .rest = chrome,
+                        .danger = true,
+                        .tooltip = "关闭"})
           .clicked) {
     cx.Defer([this] { closeOrAsk(); });
   }

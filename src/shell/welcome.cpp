@@ -7,8 +7,14 @@ namespace shell {
 
 void app::welcome(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.key = "welcome", .gap = 16, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Grow(), .align = ui::Align::Center, .justify = ui::Align::Center},
+  ui::Column(cx,
+             {.key = "welcome",
+              .gap = 16,
+              .background = theme.background,
+              .width = ui::Fill(),
+              .height = ui::Grow(),
+              .align = ui::Align::Center,
+              .justify = ui::Align::Center},
              [&] {
                if (auto logo = icons.GetSvg("quillo")) {
                  ui::Svg(cx, logo, {.width = ui::Px(96), .height = ui::Px(96)});

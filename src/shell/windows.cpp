@@ -129,32 +129,38 @@ void app::childWindowView(ui::Context& cx, const appstate::WindowSpec& spec,
   theme::ApplyTheme(cx, store.Settings.Accent);
   const ui::Theme& theme = cx.ActiveTheme();
   ui::Color chrome = chromeColor(theme);
-  ui::Column(cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
-                  .align = ui::Align::Stretch},
-             [&] {
-               ui::Row(cx, {.key = "title-bar", .padding = {0, 4, 0, 8}, .borderWidth = {0, 0, 1, 0},
-                            .borderColor = theme.border, .background = chrome, .width = ui::Fill(),
-                            .height = ui::Px(32), .align = ui::Align::Center, .windowDrag = true},
-                       [&] {
-                         ui::Text(cx, spec.Title, {.width = ui::Grow()});
-                         // Without the icon there is no close button at all.
-                         auto close = icons.GetSvg("x");
-                         if (!close) return;
-                         if (ChromeButton(cx, {.key = "close", .label = "关闭", .icon = close, .rest = chrome,
-                                               .danger = true})
-                                 .clicked) {
-                           appstate::WindowName name = spec.WinName;
-                           cx.Defer([this, name] { CloseWindow(name); });
-                         }
-                       });
-               ui::Column(cx, {.width = ui::Fill(), .height = ui::Grow(), .align = ui::Align::Stretch}, [&] {
-                 if (body) {
-                   body(cx);
-                 } else {
-                   ui::Text(cx, "（空页面）");
-                 }
-               });
-             });
+  ui::Column(
+      cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Stretch},
+      [&] {
+        ui::Row(cx,
+                {.key = "title-bar",
+                 .padding = {0, 4, 0, 8},
+                 .borderWidth = {0, 0, 1, 0},
+                 .borderColor = theme.border,
+                 .background = chrome,
+                 .width = ui::Fill(),
+                 .height = ui::Px(32),
+                 .align = ui::Align::Center,
+                 .windowDrag = true},
+                [&] {
+                  ui::Text(cx, spec.Title, {.width = ui::Grow()});
+                  // Without the icon there is no close button at all.
+                  auto close = icons.GetSvg("x");
+                  if (!close) return;
+                  if (ChromeButton(cx, {.key = "close", .label = "关闭", .icon = close, .rest = chrome, .danger = true})
+                          .clicked) {
+                    appstate::WindowName name = spec.WinName;
+                    cx.Defer([this, name] { CloseWindow(name); });
+                  }
+                });
+        ui::Column(cx, {.width = ui::Fill(), .height = ui::Grow(), .align = ui::Align::Stretch}, [&] {
+          if (body) {
+            body(cx);
+          } else {
+            ui::Text(cx, "（空页面）");
+          }
+        });
+      });
   // Escape closes the window once the body's popups had their turn with it.
   if (cx.TakeKey(ui::KeyCode::Escape)) {
     appstate::WindowName name = spec.WinName;

@@ -3,8 +3,7 @@
 namespace theme {
 namespace {
 
-AccentPreset preset(std::string_view name, std::string_view label, std::string_view light,
-                    std::string_view dark) {
+AccentPreset preset(std::string_view name, std::string_view label, std::string_view light, std::string_view dark) {
   return {name, label, ui::Color::Hex(light), ui::Color::Hex(dark)};
 }
 
@@ -15,16 +14,11 @@ constexpr ui::Color kBlack{0, 0, 0, 255};
 
 // Colours are turned from their texts once, when the program starts.
 const std::array<AccentPreset, 11> AccentPresets = {
-    preset("terracotta", "暖陶土", "#bd481b", "#ed986e"),
-    preset("blue", "靛蓝", "#2563eb", "#93b8ff"),
-    preset("green", "翠绿", "#059669", "#79bea1"),
-    preset("purple", "紫罗兰", "#7c3aed", "#c4b1ff"),
-    preset("rose", "玫红", "#e11d48", "#ff9fb4"),
-    preset("amber", "琥珀", "#b45309", "#f0b357"),
-    preset("teal", "青碧", "#0f766e", "#5eead4"),
-    preset("sky", "天蓝", "#0284c7", "#7dd3fc"),
-    preset("slate", "石板蓝", "#475569", "#a8b6c9"),
-    preset("pink", "粉红", "#be185d", "#f9a8d4"),
+    preset("terracotta", "暖陶土", "#bd481b", "#ed986e"), preset("blue", "靛蓝", "#2563eb", "#93b8ff"),
+    preset("green", "翠绿", "#059669", "#79bea1"),        preset("purple", "紫罗兰", "#7c3aed", "#c4b1ff"),
+    preset("rose", "玫红", "#e11d48", "#ff9fb4"),         preset("amber", "琥珀", "#b45309", "#f0b357"),
+    preset("teal", "青碧", "#0f766e", "#5eead4"),         preset("sky", "天蓝", "#0284c7", "#7dd3fc"),
+    preset("slate", "石板蓝", "#475569", "#a8b6c9"),      preset("pink", "粉红", "#be185d", "#f9a8d4"),
     preset("lime", "青柠", "#4d7c0f", "#bef264"),
 };
 

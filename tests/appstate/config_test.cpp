@@ -1,6 +1,6 @@
 // The configuration file: byte-exact saving, strict loading, and failures that lose nothing.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,8 +75,7 @@ class ConfigTest : public ::testing::Test {
         {{.Title = "项目管理", .Items = {{.ID = "projectList", .Label = "工程列表"}}},
          {.Title = "其他",
           .Items = {{.ID = "settings", .Label = "设置", .Type = "native"},
-                    {.ID = "portal", .Label = "门户", .Type = "webview",
-                     .URL = "https://portal.example"}}}}));
+                    {.ID = "portal", .Label = "门户", .Type = "webview", .URL = "https://portal.example"}}}}));
     target.Layout.SidebarOpen = true;
     target.Layout.SidebarWidth = 220;
     target.SetConfigPathForTesting(path);
@@ -90,40 +89,38 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, SavesTheDefaultStoreByteForByte) {
   store.OpenTab("projectList", nullptr);
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(readFile(path),
-            R"({"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,)"
-            R"("Projects":[],"Settings":{"cpu_or_gpu":"GPU","web_tab_or_window":"Tab",)"
-            R"("compositing":true,"theme":"system","accent":"terracotta"}})");
+  EXPECT_EQ(readFile(path), R"({"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,)"
+                            R"("Projects":[],"Settings":{"cpu_or_gpu":"GPU","web_tab_or_window":"Tab",)"
+                            R"("compositing":true,"theme":"system","accent":"terracotta"}})");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                fs::perms::others_read);
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(fs::status(path.parent_path()).permissions() & fs::perms::all,
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                fs::perms::others_read | fs::perms::others_exec);
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                fs::perms::others_exec);
   EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"config.json"});
 }
 
 TEST(ConfigEncoding, EscapesOnlyWhatJsonRequiresAndWritesShortFloats) {
-  SavedConfig config{.Active = -3,
-                     .SidebarWidth = 300.5f,
-                     .Projects = {{.ID = 9223372036854775807,
-                                   .Name = "仓库\"主\"\\",
-                                   .Icon = "WMS",
-                                   .Description = "第一行\n\t第二行\x01\x1f\x7f/",
-                                   .Group = "",
-                                   .URL = "https://wms.example/?a=1&b=<2>"}},
-                     .Settings = {.CpuOrGpu = "CPU", .WebTabOrWindow = "System",
-                                  .Compositing = false, .Theme = "dark", .Accent = "teal"}};
+  SavedConfig config{
+      .Active = -3,
+      .SidebarWidth = 300.5f,
+      .Projects = {{.ID = 9223372036854775807,
+                    .Name = "仓库\"主\"\\",
+                    .Icon = "WMS",
+                    .Description = "第一行\n\t第二行\x01\x1f\x7f/",
+                    .Group = "",
+                    .URL = "https://wms.example/?a=1&b=<2>"}},
+      .Settings = {
+          .CpuOrGpu = "CPU", .WebTabOrWindow = "System", .Compositing = false, .Theme = "dark", .Accent = "teal"}};
   auto text = EncodeConfig(config);
   ASSERT_TRUE(text) << text.error().message;
-  EXPECT_EQ(*text,
-            R"({"TabIDs":[],"Active":-3,"SidebarWidth":300.5,"SidebarOpen":false,"Projects":[)"
-            R"({"id":9223372036854775807,"name":"仓库\"主\"\\","icon":"WMS",)"
-            R"("description":"第一行\n\t第二行\u0001\u001f)"
-            "\x7f"
-            R"(/","group":"","url":"https://wms.example/?a=1&b=<2>"}],)"
-            R"("Settings":{"cpu_or_gpu":"CPU","web_tab_or_window":"System","compositing":false,)"
-            R"("theme":"dark","accent":"teal"}})");
+  EXPECT_EQ(*text, R"({"TabIDs":[],"Active":-3,"SidebarWidth":300.5,"SidebarOpen":false,"Projects":[)"
+                   R"({"id":9223372036854775807,"name":"仓库\"主\"\\","icon":"WMS",)"
+                   R"("description":"第一行\n\t第二行\u0001\u001f)"
+                   "\x7f"
+                   R"(/","group":"","url":"https://wms.example/?a=1&b=<2>"}],)"
+                   R"("Settings":{"cpu_or_gpu":"CPU","web_tab_or_window":"System","compositing":false,)"
+                   R"("theme":"dark","accent":"teal"}})");
   auto decoded = DecodeConfig(*text);
   ASSERT_TRUE(decoded) << decoded.error().message;
   EXPECT_EQ(*decoded, config);
@@ -135,8 +132,7 @@ TEST(ConfigEncoding, EscapesOnlyWhatJsonRequiresAndWritesShortFloats) {
     SavedConfig sized{.SidebarWidth = width};
     auto encoded = EncodeConfig(sized);
     ASSERT_TRUE(encoded);
-    EXPECT_NE(encoded->find(std::string(",\"SidebarWidth\":") + expected + ","), std::string::npos)
-        << *encoded;
+    EXPECT_NE(encoded->find(std::string(",\"SidebarWidth\":") + expected + ","), std::string::npos) << *encoded;
     auto back = DecodeConfig(*encoded);
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(back->SidebarWidth, width);
@@ -172,11 +168,10 @@ TEST_F(ConfigTest, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
   ASSERT_TRUE(store.Save());
   const std::string saved = readFile(path);
   store.OpenTab("settings", nullptr);
-  fs::permissions(folder, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                              fs::perms::others_exec,
+  fs::permissions(folder,
+                  fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);
-  fs::permissions(path.parent_path(), fs::perms::owner_write | fs::perms::group_write |
-                                          fs::perms::others_write,
+  fs::permissions(path.parent_path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 
   // Root writes anywhere, so the save runs in a child that gives up its rights first.
@@ -230,8 +225,8 @@ TEST_F(ConfigTest, SaveThenLoadRestoresTheStore) {
   store.Layout.SidebarOpen = false;
   store.Projects = {{.ID = 0, .Name = "仓储", .Icon = "WMS", .Group = "物流", .URL = "https://w"},
                     {.ID = -5, .Description = "\"引号\"\n"}};
-  store.Settings = {.CpuOrGpu = "CPU", .WebTabOrWindow = "Window", .Compositing = false,
-                    .Theme = "light", .Accent = "rose"};
+  store.Settings = {
+      .CpuOrGpu = "CPU", .WebTabOrWindow = "Window", .Compositing = false, .Theme = "light", .Accent = "rose"};
   ASSERT_TRUE(store.Save());
 
   Store loaded;
@@ -290,14 +285,18 @@ TEST_F(ConfigTest, LoadAppliesDefaultsFallbacksAndTabRules) {
        }},
       {R"({"tabids":["settings"],"active":0,"sidebarOpen":true})", [](Snapshot&) {}},
       {R"({"TabIDs":["settings","项目A-3","projectList"],"Active":2})",
-       [](Snapshot& s) { s.tabs = {{"settings", "设置"}, {"projectList", "工程列表"}}; }},
+       [](Snapshot& s) {
+         s.tabs = {{"settings", "设置"}, {"projectList", "工程列表"}};
+       }},
       {R"({"TabIDs":["projectList","settings"],"Active":1})",
        [](Snapshot& s) {
          s.tabs = {{"projectList", "工程列表"}, {"settings", "设置"}};
          s.active = 1;
        }},
       {R"({"TabIDs":["settings","settings"],"Active":-1})",
-       [](Snapshot& s) { s.tabs = {{"settings", "设置"}, {"settings", "设置"}}; }},
+       [](Snapshot& s) {
+         s.tabs = {{"settings", "设置"}, {"settings", "设置"}};
+       }},
       {R"({"TabIDs":["项目A-3",null],"Active":5})", [](Snapshot&) {}},
       {R"({"SidebarWidth":0})", [](Snapshot&) {}},
       {R"({"SidebarWidth":-12.5})", [](Snapshot&) {}},
@@ -308,7 +307,9 @@ TEST_F(ConfigTest, LoadAppliesDefaultsFallbacksAndTabRules) {
        }},
       {R"({"SidebarWidth":1e-50})", [](Snapshot&) {}},
       {R"({"Projects":[null,{"id":-0,"name":null,"url":"https://x","extra":{"deep":[1,2]}}],"Active":null})",
-       [](Snapshot& s) { s.projects = {{}, {.URL = "https://x"}}; }},
+       [](Snapshot& s) {
+         s.projects = {{}, {.URL = "https://x"}};
+       }},
   };
   for (const Case& c : cases) {
     Store target;
@@ -319,13 +320,14 @@ TEST_F(ConfigTest, LoadAppliesDefaultsFallbacksAndTabRules) {
     writeFile(path, c.text);
     auto result = target.Load();
     ASSERT_TRUE(result) << c.text << ": " << result.error().message;
-    Snapshot expected{.tabs = {{"projectList", "工程列表"}},
-                      .active = 0,
-                      .width = 220,
-                      .open = false,
-                      .projects = {},
-                      .values = {.CpuOrGpu = "", .WebTabOrWindow = "", .Compositing = true,
-                                 .Theme = "system", .Accent = "terracotta"}};
+    Snapshot expected{
+        .tabs = {{"projectList", "工程列表"}},
+        .active = 0,
+        .width = 220,
+        .open = false,
+        .projects = {},
+        .values = {
+            .CpuOrGpu = "", .WebTabOrWindow = "", .Compositing = true, .Theme = "system", .Accent = "terracotta"}};
     c.expect(expected);
     EXPECT_EQ(snapshot(target), expected) << c.text;
   }

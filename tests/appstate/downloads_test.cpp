@@ -1,7 +1,7 @@
 // Download file names and the run's download list: nothing a download writes may replace a file
 // or leave a half-written one under the final name.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>

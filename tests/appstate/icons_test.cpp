@@ -84,8 +84,7 @@ TEST(IconLoaders, FailWhenTheFolderIsMissing) {
   IconSet icons;
   for (auto result : {LoadSvgIcons(bundle, icons, nullptr), LoadPngIcons(bundle, icons)}) {
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().message.find("resources/icons"), std::string::npos)
-        << result.error().message;
+    EXPECT_NE(result.error().message.find("resources/icons"), std::string::npos) << result.error().message;
   }
 }
 
@@ -103,8 +102,7 @@ std::set<std::string> expectedSvgNames() {
   for (std::string line; std::getline(list, line);) {
     if (!line.empty()) names.insert(line);
   }
-  for (const auto& entry :
-       std::filesystem::directory_iterator(LUMENO_SOURCE_DIR "/resources/icons")) {
+  for (const auto& entry : std::filesystem::directory_iterator(LUMENO_SOURCE_DIR "/resources/icons")) {
     if (entry.path().extension() == ".svg") names.insert(entry.path().stem());
   }
   return names;
@@ -113,11 +111,10 @@ std::set<std::string> expectedSvgNames() {
 TEST(IconLoaders, TheProgramBundlesHoldEveryIcon) {
   IconSet icons;
   int renderers = 0;
-  ASSERT_TRUE(LoadSvgIcons(lumeno::Bundle(lumeno_svg_get_resource()), icons,
-                           [&](std::shared_ptr<ui::SvgImage>) {
-                             ++renderers;
-                             return IconRenderer([](ui::Context&) {});
-                           }));
+  ASSERT_TRUE(LoadSvgIcons(lumeno::Bundle(lumeno_svg_get_resource()), icons, [&](std::shared_ptr<ui::SvgImage>) {
+    ++renderers;
+    return IconRenderer([](ui::Context&) {});
+  }));
   ASSERT_TRUE(LoadPngIcons(lumeno::Bundle(lumeno_png_get_resource()), icons));
 
   std::set<std::string> expected = expectedSvgNames();

@@ -59,8 +59,8 @@ TEST(RouteNewWindow, FindsProjectsOfEverySourceThroughTheStore) {
   Store store;
   store.Projects = {{.ID = 5, .Name = "商城", .URL = "https://mall.example/"}};
   store.Catalogue = {{.ID = -1, .Name = "公司门户", .URL = "https://portal.corp.example/"}};
-  for (auto [url, name] : {std::pair{"https://mall.example/item/1", "商城"},
-                           std::pair{"https://portal.corp.example/news", "公司门户"}}) {
+  for (auto [url, name] :
+       {std::pair{"https://mall.example/item/1", "商城"}, std::pair{"https://portal.corp.example/news", "公司门户"}}) {
     LinkDecision decision = RouteNewWindow(url, "https://erp.example/", true, store.AllProjects());
     EXPECT_EQ(decision.route, LinkRoute::Project) << url;
     EXPECT_EQ(decision.project.Name, name);

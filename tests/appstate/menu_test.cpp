@@ -21,8 +21,7 @@ TEST(MenuFile, MemberNamesMatchIgnoringCaseAndLaterMembersWin) {
   EXPECT_EQ((*groups)[0].Title, "项目管理");
   ASSERT_EQ((*groups)[0].Items.size(), 2u);
   EXPECT_EQ((*groups)[0].Items[0],
-            (Menu{.ID = "projectList", .Label = "后来的标签", .Icon = "list-details",
-                  .Type = "native", .URL = ""}));
+            (Menu{.ID = "projectList", .Label = "后来的标签", .Icon = "list-details", .Type = "native", .URL = ""}));
   // The group list keeps the type as written; only the catalogue defaults it.
   EXPECT_EQ((*groups)[0].Items[1].Type, "");
   EXPECT_EQ((*groups)[1].Title, "其他");
@@ -51,12 +50,10 @@ TEST(MenuFile, WrongTypesAndBrokenJsonAreErrors) {
 
 std::vector<MenuGroup> shippedMenu() {
   return {{.Title = "项目管理",
-           .Items = {{.ID = "projectList", .Label = "工程列表", .Icon = "list-details",
-                      .Type = "native"}}},
+           .Items = {{.ID = "projectList", .Label = "工程列表", .Icon = "list-details", .Type = "native"}}},
           {.Title = "其他",
            .Items = {{.ID = "settings", .Label = "设置", .Icon = "settings"},
-                     {.ID = "portal", .Label = "门户", .Type = "webview",
-                      .URL = "https://portal.example"}}},
+                     {.ID = "portal", .Label = "门户", .Type = "webview", .URL = "https://portal.example"}}},
           {.Title = "其他", .Items = {}}};
 }
 
@@ -66,8 +63,7 @@ TEST(MenuCatalogue, LooksUpEntriesWithTheirTypeDefaulted) {
 
   auto [settings, found] = store.MenuByID("settings");
   EXPECT_TRUE(found);
-  EXPECT_EQ(settings, (Menu{.ID = "settings", .Label = "设置", .Icon = "settings",
-                            .Type = "native"}));
+  EXPECT_EQ(settings, (Menu{.ID = "settings", .Label = "设置", .Icon = "settings", .Type = "native"}));
   auto [missing, missingFound] = store.MenuByID("项目A-3");
   EXPECT_FALSE(missingFound);
   EXPECT_EQ(missing, Menu{});
@@ -77,15 +73,14 @@ TEST(MenuCatalogue, LooksUpEntriesWithTheirTypeDefaulted) {
   EXPECT_EQ(store.GetMenuTitle("ProjectList"), "ProjectList");  // ids compare exactly
 
   // Two groups with one title share a flag; every flag starts expanded.
-  EXPECT_EQ(store.groupCollapsed, (std::map<std::string, bool, std::less<>>{
-                                      {"其他", false}, {"项目管理", false}}));
+  EXPECT_EQ(store.groupCollapsed, (std::map<std::string, bool, std::less<>>{{"其他", false}, {"项目管理", false}}));
 }
 
 TEST(MenuCatalogue, DuplicateIdAcrossGroupsIsRejectedAndChangesNothing) {
   Store store;
   ASSERT_TRUE(store.FillCatalogue({{.Title = "甲", .Items = {{.ID = "a", .Label = "A"}}}}));
-  auto result = store.FillCatalogue({{.Title = "乙", .Items = {{.ID = "b"}}},
-                                     {.Title = "丙", .Items = {{.ID = "c"}, {.ID = "b"}}}});
+  auto result = store.FillCatalogue(
+      {{.Title = "乙", .Items = {{.ID = "b"}}}, {.Title = "丙", .Items = {{.ID = "c"}, {.ID = "b"}}}});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "菜单 id 重复: b");
   EXPECT_EQ(store.menuIndex.size(), 1u);

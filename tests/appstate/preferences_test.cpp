@@ -1,6 +1,6 @@
 // preferences.json: what is read from it, leniently, and where it is written.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

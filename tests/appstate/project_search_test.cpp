@@ -35,12 +35,12 @@ TEST(ProjectSearch, FoldsEveryScriptsLetterCase) {
   const Case cases[] = {
       {"ERP-Phone", "erp-phone"},
       {"总部仓库", "总部仓库"},
-      {"WMS Ⅱ期", "wms ⅱ期"},      // roman numerals are letter numbers, not upper-case letters
-      {"Ⓐ公司", "ⓐ公司"},          // circled letters are symbols with a lower-case form
-      {"Straße", "strasse"},         // one letter folds to two
+      {"WMS Ⅱ期", "wms ⅱ期"},          // roman numerals are letter numbers, not upper-case letters
+      {"Ⓐ公司", "ⓐ公司"},              // circled letters are symbols with a lower-case form
+      {"Straße", "strasse"},           // one letter folds to two
       {"ΣΟΦΟΣ σοφος", "σοφοσ σοφοσ"},  // final sigma folds like sigma
-      {"\u212A温度", "k温度"},       // the Kelvin sign folds to an ASCII letter
-      {"ＷＭＳ仓库", "ｗｍｓ仓库"},  // full-width letters
+      {"\u212A温度", "k温度"},         // the Kelvin sign folds to an ASCII letter
+      {"ＷＭＳ仓库", "ｗｍｓ仓库"},    // full-width letters
       {"Москва ЁЛКА", "москва ёлка"},
       {"ǅ", "ǆ"},                    // title case
       {"ab\xC3", "ab\xEF\xBF\xBD"},  // a cut-off character is repaired, not read past

@@ -1,6 +1,6 @@
 // The per-site decisions file: remembered across runs, written whole, read leniently.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -3,9 +3,9 @@
 
 #include <future>
 
+#include "appstate/store.h"
 #include "support/fake_web_view.h"
 #include "support/fake_window.h"
-#include "appstate/store.h"
 
 namespace appstate {
 namespace {
@@ -30,8 +30,7 @@ class FakeEngine : public ui::WebEngine {
  public:
   explicit FakeEngine(Store& store) : store_(store) {}
 
-  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(
-      ui::Window&, const ui::WebViewOptions& options) override {
+  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&, const ui::WebViewOptions& options) override {
     requests.push_back(options);
     // Whether the store's mutex is held, asked from another thread (a thread may not probe a
     // mutex it holds itself).
@@ -63,8 +62,7 @@ class TabsTest : public ::testing::Test {
         {{.Title = "菜单",
           .Items = {{.ID = "projectList", .Label = "工程列表", .Type = "native"},
                     {.ID = "settings", .Label = "设置"},
-                    {.ID = "portal", .Label = "门户", .Type = "webview",
-                     .URL = "HTTPS://Portal.Example:8443/home?x=1"},
+                    {.ID = "portal", .Label = "门户", .Type = "webview", .URL = "HTTPS://Portal.Example:8443/home?x=1"},
                     {.ID = "blank", .Label = "空白", .Type = "webview", .URL = ""},
                     {.ID = "odd", .Label = "怪", .Type = "WebView", .URL = "https://odd"}}}}));
     store.webEngine = &engine;
@@ -118,8 +116,7 @@ TEST_F(TabsTest, OpenTabCreatesTheWebViewUnderTheMutex) {
   store.OpenTab("portal", window);
   ASSERT_EQ(engine.requests.size(), 1u);
   EXPECT_EQ(engine.requests[0].url, "HTTPS://Portal.Example:8443/home?x=1");
-  EXPECT_EQ(engine.requests[0].trustedOrigins,
-            std::vector<std::string>{"https://portal.example:8443"});
+  EXPECT_EQ(engine.requests[0].trustedOrigins, std::vector<std::string>{"https://portal.example:8443"});
   EXPECT_TRUE(engine.requests[0].developerTools);
   EXPECT_TRUE(engine.mutexHeld[0]);
   EXPECT_EQ(web(0)->Wv, engine.views[0]);
@@ -250,8 +247,7 @@ TEST(OriginFormUrl, GivesSchemeHostAndPortInLowerCase) {
       EXPECT_EQ(*origin, c.result);
     } else {
       ASSERT_FALSE(origin) << c.url << " gave " << *origin;
-      EXPECT_EQ(origin.error().message.rfind(c.result, 0), 0u)
-          << c.url << " gave " << origin.error().message;
+      EXPECT_EQ(origin.error().message.rfind(c.result, 0), 0u) << c.url << " gave " << origin.error().message;
     }
   }
 }

@@ -1,6 +1,6 @@
 // The per-project view state beside config.json: zoom steps, the lenient reader and the file.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +16,14 @@ TEST(ViewState, ZoomStepsGoUpAndDownAndStopAtTheEnds) {
     int direction;
     double expected;
   };
-  for (const Case& c : std::vector<Case>{{1.0, 1, 1.1}, {1.0, -1, 0.9}, {1.1, -1, 1.0}, {0.3, -1, 0.3},
-                                         {3.0, 1, 3.0}, {1.05, 1, 1.1}, {1.05, -1, 1.0}, {0.67, 1, 0.8}}) {
+  for (const Case& c : std::vector<Case>{{1.0, 1, 1.1},
+                                         {1.0, -1, 0.9},
+                                         {1.1, -1, 1.0},
+                                         {0.3, -1, 0.3},
+                                         {3.0, 1, 3.0},
+                                         {1.05, 1, 1.1},
+                                         {1.05, -1, 1.0},
+                                         {0.67, 1, 0.8}}) {
     EXPECT_DOUBLE_EQ(NextZoomStep(c.level, c.direction), c.expected) << c.level << " " << c.direction;
   }
 }

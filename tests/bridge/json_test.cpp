@@ -24,7 +24,7 @@ TEST(Json, ReadsAndWritesValues) {
       {R"({"b":1,"a":{"d":[],"c":{}}})", R"({"a":{"c":{},"d":[]},"b":1})"},  // members sorted at every level
       {R"("\u00e9\ud83d\ude00\/")", "\"é😀/\""},
       {R"("\ud800x")", "\"\xef\xbf\xbdx\""},  // a lone surrogate becomes U+FFFD
-      {"\"a\xff\"", R"("a\ufffd")"},      // invalid UTF-8 is read, then replaced on output
+      {"\"a\xff\"", R"("a\ufffd")"},          // invalid UTF-8 is read, then replaced on output
       {R"("<a href='x'>&</a>")", R"("\u003ca href='x'\u003e\u0026\u003c/a\u003e")"},
       {"\"\xe2\x80\xa8\xe2\x80\xa9\"", R"("\u2028\u2029")"},
       {R"("\u0001\b\f\n\r\t\"\\")", R"("\u0001\b\f\n\r\t\"\\")"},

@@ -35,13 +35,12 @@ TEST(PageMessage, ReadsTheThreeKinds) {
 TEST(PageMessage, RefusesWhatItCannotUseFromTheHeaderAlone) {
   // A header that is not done within its first bytes is refused without looking further.
   std::string longId = "call 1 " + std::string(50'000'000, '7') + "\n\"k\"";
-  for (std::string_view input : {std::string_view("not a message"), std::string_view("{\"type\":\"hello\"}"),
-                                 std::string_view("hello\nmore"), std::string_view("shout 1 2"),
-                                 std::string_view("call 1 2"), std::string_view("call 1 -2\n\"k\""),
-                                 std::string_view("call 1 2.5\n\"k\""), std::string_view("call 1\n\"k\""),
-                                 std::string_view("cancel 2"), std::string_view("cancel 1 2\nx"),
-                                 std::string_view("call 1 99999999999999999999999\n\"k\""),
-                                 std::string_view(longId)}) {
+  for (std::string_view input :
+       {std::string_view("not a message"), std::string_view("{\"type\":\"hello\"}"), std::string_view("hello\nmore"),
+        std::string_view("shout 1 2"), std::string_view("call 1 2"), std::string_view("call 1 -2\n\"k\""),
+        std::string_view("call 1 2.5\n\"k\""), std::string_view("call 1\n\"k\""), std::string_view("cancel 2"),
+        std::string_view("cancel 1 2\nx"), std::string_view("call 1 99999999999999999999999\n\"k\""),
+        std::string_view(longId)}) {
     EXPECT_FALSE(ParseMessageHeader(input)) << input.substr(0, 40);
   }
   for (std::string_view body : {"", "k", "1", "[\"k\"]"}) EXPECT_FALSE(ParseCallBody(body)) << body;

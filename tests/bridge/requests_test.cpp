@@ -24,11 +24,11 @@ TEST(DecodeProcessRequest, MatchesNamesExactlyAndToleratesTheRest) {
     std::string action, payload;
   } cases[] = {
       {R"({"action":"审核","payload":"初稿"})", "审核", "初稿"},
-      {R"({"Action":"x","PAYLOAD":"y"})", "", ""},              // other letter case fills nothing
+      {R"({"Action":"x","PAYLOAD":"y"})", "", ""},  // other letter case fills nothing
       {R"({"action":null,"payload":"p","extra":[1,{"a":2}]})", "", "p"},
       {"null", "", ""},
       {"{}", "", ""},
-      {"{\"action\":\"\xff\xfe\"}", "\xff\xfe", ""},             // invalid UTF-8 is accepted as it is
+      {"{\"action\":\"\xff\xfe\"}", "\xff\xfe", ""},  // invalid UTF-8 is accepted as it is
   };
   for (const Case& test : cases) {
     auto request = decodeEditor(test.input);

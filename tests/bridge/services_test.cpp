@@ -36,13 +36,19 @@ TEST_F(ServicesTest, DispatchesByExactKey) {
       {"WebBridge.Process", {}, R"(ok {"ok":true,"message":"已处理:  / "})"},
       {"WebBridge.Process", {"null"}, R"(ok {"ok":true,"message":"已处理:  / "})"},
       {"WebBridge.Process", {R"({"templateName":"x","ModelType":"M"})"}, R"(ok {"ok":true,"message":"已处理: M / "})"},
-      {"WebBridge.Process", {R"({"TemplateName":"T","ModelType":"M"})", "\"ignored\""},
+      {"WebBridge.Process",
+       {R"({"TemplateName":"T","ModelType":"M"})", "\"ignored\""},
        R"(ok {"ok":true,"message":"已处理: M / T"})"},
       {"WebBridge.Process", {"\"text\""}, "error invalid argument 1: expected an object, found a string"},
-      {"WebBridge.Process", {"{\"Column\":"}, "error invalid argument 1: invalid JSON at byte 10: unexpected end of text"},
-      {"WebBridge.OpenEditor", {R"({"action":7})"},
+      {"WebBridge.Process",
+       {"{\"Column\":"},
+       "error invalid argument 1: invalid JSON at byte 10: unexpected end of text"},
+      {"WebBridge.OpenEditor",
+       {R"({"action":7})"},
        R"(error invalid argument 1: member "action": expected a string, found a number)"},
-      {"WebBridge.OpenEditor", {R"({"action":"a","action":"b"})"}, R"(error invalid argument 1: member "action" is given twice)"},
+      {"WebBridge.OpenEditor",
+       {R"({"action":"a","action":"b"})"},
+       R"(error invalid argument 1: member "action" is given twice)"},
   };
   for (const Case& test : cases) EXPECT_EQ(call(test.key, test.arguments), test.expected) << test.key;
   EXPECT_EQ(host.Opened(), 0u);  // no bad call opened a window
@@ -65,9 +71,8 @@ TEST_F(ServicesTest, OversizedArgumentsFailWithAClearText) {
 }
 
 TEST_F(ServicesTest, ResultsMustBeJson) {
-  ASSERT_TRUE(services.Bind("Test.Broken", [](const CallContext&, const Arguments&) {
-    return lumeno::Result<std::string>("{\"n\":NaN}");
-  }));
+  ASSERT_TRUE(services.Bind(
+      "Test.Broken", [](const CallContext&, const Arguments&) { return lumeno::Result<std::string>("{\"n\":NaN}"); }));
   EXPECT_EQ(call("Test.Broken", {}), "error cannot encode result: invalid JSON at byte 5: expected a value");
   EXPECT_FALSE(services.Bind("WebBridge.Ping", {}));
 }

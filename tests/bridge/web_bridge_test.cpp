@@ -4,10 +4,10 @@
 #include <future>
 #include <thread>
 
-#include "support/fake_window.h"
 #include "bridge/web_bridge.h"
 #include "capture_stderr.h"
 #include "fake_editor_host.h"
+#include "support/fake_window.h"
 
 namespace bridge {
 namespace {
@@ -65,8 +65,16 @@ TEST(WebBridge, OpenEditorTakesOnlyTheFirstAnswer) {
     std::function<void(FakeEditorHost::Window&)> act;
     ProcessResult expected;
   } cases[] = {
-      {"confirm", [](auto& window) { window.answer({true, "改过的"}); }, {true, "改过的"}},
-      {"confirm empty", [](auto& window) { window.answer({true, ""}); }, {true, ""}},
+      {"confirm",
+       [](auto& window) {
+         window.answer({true, "改过的"});
+       },
+       {true, "改过的"}},
+      {"confirm empty",
+       [](auto& window) {
+         window.answer({true, ""});
+       },
+       {true, ""}},
       {"closed", [](auto& window) { window.onClosed(); }, {false, "已取消"}},
       {"confirm then closed",
        [](auto& window) {
@@ -132,8 +140,15 @@ TEST(WebBridge, OpenEditorRefusesTextsNobodyCanReadAndASecondWindowOfOneDocument
       {{.Action = std::string(200, 'a'), .Payload = std::string(100'000, 'p')}, ""},
       {{.Action = std::string(201, 'a')}, "invalid argument 1: action has 201 characters, at most 200 are allowed"},
       // Characters, not bytes: 200 Chinese characters are 600 bytes.
-      {{.Action = [] { std::string text; for (int k = 0; k < 200; ++k) text += "审"; return text; }()}, ""},
-      {{.Payload = std::string(4'000'000, 'p')}, "invalid argument 1: payload has 4000000 characters, at most 100000 are allowed"},
+      {{.Action =
+            [] {
+              std::string text;
+              for (int k = 0; k < 200; ++k) text += "审";
+              return text;
+            }()},
+       ""},
+      {{.Payload = std::string(4'000'000, 'p')},
+       "invalid argument 1: payload has 4000000 characters, at most 100000 are allowed"},
   };
   EditorHandle handle = 0;
   for (const Case& test : cases) {

@@ -45,8 +45,7 @@ TEST(Workers, JobsBeyondTheBoundWaitForAWorkerThatFinishes) {
   for (int k = 0; k < 6; ++k) {
     ASSERT_TRUE(workers.Run([&] {
       int now = ++running;
-      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-      }
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {}
       release.wait();
       --running;
       finished.count_down();

@@ -32,17 +32,18 @@ TEST(CatalogueFeed, OnlyAFeedSignedWithTheSourcesKeyIsAccepted) {
   auto projects = VerifyFeed(source, kFeed, key.Sign(kFeed));
   ASSERT_TRUE(projects) << projects.error().message;
   ASSERT_EQ(projects->size(), 2u);
-  EXPECT_EQ((*projects)[0], (appstate::ProjectEditState{-1, "总部 ERP", "ERP", "", "公司目录", "https://erp.example.com"}));
+  EXPECT_EQ((*projects)[0],
+            (appstate::ProjectEditState{-1, "总部 ERP", "ERP", "", "公司目录", "https://erp.example.com"}));
   EXPECT_EQ((*projects)[1].ID, -2);
   EXPECT_EQ((*projects)[1].Group, "仓储");
 
   std::string tampered = kFeed;
   tampered.replace(tampered.find("erp.example.com"), 3, "evl");
   const std::pair<std::string, std::string> refused[] = {
-      {kFeed, other.Sign(kFeed)},       // another key
-      {tampered, key.Sign(kFeed)},      // a changed body
+      {kFeed, other.Sign(kFeed)},   // another key
+      {tampered, key.Sign(kFeed)},  // a changed body
       {kFeed, "not a signature"},
-      {kFeed + " ", key.Sign(kFeed)},   // not even white space may be added
+      {kFeed + " ", key.Sign(kFeed)},  // not even white space may be added
   };
   for (const auto& [feed, signature] : refused) {
     auto result = VerifyFeed(source, feed, signature);

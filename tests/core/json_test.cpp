@@ -17,8 +17,7 @@ TEST(Json, ParsesAndWritesBackCompactly) {
   const Case cases[] = {
       {" \t\r\n{ \"b\" : [ 1 , -0.50e+3, true, false, null ], \"a\": {} } \n",
        R"({"b":[1,-0.50e+3,true,false,null],"a":{}})"},
-      {R"("\"\\\/\b\f\n\r\t\u0041\u00e9\u4e2d\ud83d\ude00")",
-       "\"\\\"\\\\/\\b\\f\\n\\r\\tAé中😀\""},
+      {R"("\"\\\/\b\f\n\r\t\u0041\u00e9\u4e2d\ud83d\ude00")", "\"\\\"\\\\/\\b\\f\\n\\r\\tAé中😀\""},
       {"\"中文 stays\"", "\"中文 stays\""},
       {"[[],[[]],{\"\":\"\"}]", "[[],[[]],{\"\":\"\"}]"},
       {"-0", "-0"},
@@ -80,8 +79,7 @@ TEST(Json, RejectsMalformedTextNamingTheByte) {
   for (const Case& c : cases) {
     auto value = Parse(c.text);
     ASSERT_FALSE(value) << c.text;
-    EXPECT_NE(value.error().message.find(c.message), std::string::npos)
-        << c.text << " gave " << value.error().message;
+    EXPECT_NE(value.error().message.find(c.message), std::string::npos) << c.text << " gave " << value.error().message;
   }
 }
 
@@ -90,8 +88,7 @@ TEST(Json, LimitsNestingDepth) {
   EXPECT_TRUE(Parse(nested(512)));
   auto tooDeep = Parse(nested(513));
   ASSERT_FALSE(tooDeep);
-  EXPECT_NE(tooDeep.error().message.find("byte 512: arrays and objects are nested too deeply"),
-            std::string::npos);
+  EXPECT_NE(tooDeep.error().message.find("byte 512: arrays and objects are nested too deeply"), std::string::npos);
   // Far deeper input fails the same way instead of exhausting the stack.
   EXPECT_FALSE(Parse(std::string(200000, '[')));
   EXPECT_FALSE(Parse(std::string(200000, '{')));
@@ -137,7 +134,7 @@ TEST(Json, ConvertsNumbersWithinTheirRange) {
       {"300.5", false, 0, true, 300.5f},
       {"3.4028235e38", false, 0, true, 3.4028235e38f},
       {"3.40282356e38", false, 0, true, 3.4028235e38f},  // rounds down to the largest float
-      {"3.4028236e38", false, 0, false, 0},  // past half a step: infinity
+      {"3.4028236e38", false, 0, false, 0},              // past half a step: infinity
       {"3.5e38", false, 0, false, 0},
       {"-1e39", false, 0, false, 0},
       {"1e400", false, 0, false, 0},
@@ -187,16 +184,11 @@ TEST(Json, ReportsTheProblemForCallersThatWordItThemselves) {
     std::string subject;
   };
   const Case cases[] = {
-      {"{\"Column\":", Problem::EndBeforeValue, 10, ""},
-      {"{\"n\":NaN}", Problem::UnexpectedCharacter, 5, "N"},
-      {"[1,]", Problem::UnexpectedCharacter, 3, "]"},
-      {"{", Problem::EndBeforeMemberName, 1, ""},
-      {"{\"a\":1", Problem::EndInObject, 6, ""},
-      {"{\"a\":1,\"a\":2}", Problem::DuplicateName, 7, "a"},
-      {"nul", Problem::InvalidLiteral, 0, "null"},
-      {"\"\\u12\"", Problem::ShortUnicodeEscape, 3, ""},
-      {"\"\\u12G4\"", Problem::BadUnicodeEscape, 3, ""},
-      {"\"a\x01\"", Problem::ControlCharacter, 2, "\x01"},
+      {"{\"Column\":", Problem::EndBeforeValue, 10, ""}, {"{\"n\":NaN}", Problem::UnexpectedCharacter, 5, "N"},
+      {"[1,]", Problem::UnexpectedCharacter, 3, "]"},    {"{", Problem::EndBeforeMemberName, 1, ""},
+      {"{\"a\":1", Problem::EndInObject, 6, ""},         {"{\"a\":1,\"a\":2}", Problem::DuplicateName, 7, "a"},
+      {"nul", Problem::InvalidLiteral, 0, "null"},       {"\"\\u12\"", Problem::ShortUnicodeEscape, 3, ""},
+      {"\"\\u12G4\"", Problem::BadUnicodeEscape, 3, ""}, {"\"a\x01\"", Problem::ControlCharacter, 2, "\x01"},
   };
   for (const Case& c : cases) {
     SyntaxError error;

@@ -104,13 +104,10 @@ TEST_F(ReplaceFile, StartUpSweepRemovesOnlyOurStaleTemporaries) {
     const char* name;
     bool removed;
   } cases[] = {
-      {".config.json.a1B2c3", true},   // a unique temporary of config.json
-      {".windows.json.ZZZZZZ", true},
-      {"updater.json.tmp", true},      // the fixed temporary of updater.json
-      {"config.json", false},
-      {".config.json.a1B2c", false},   // five letters: not mkostemp's
-      {".config.json.a1B2c!", false},
-      {".notes.txt.a1B2c3", false},    // not one of our JSON files
+      {".config.json.a1B2c3", true},                                  // a unique temporary of config.json
+      {".windows.json.ZZZZZZ", true}, {"updater.json.tmp", true},     // the fixed temporary of updater.json
+      {"config.json", false},         {".config.json.a1B2c", false},  // five letters: not mkostemp's
+      {".config.json.a1B2c!", false}, {".notes.txt.a1B2c3", false},   // not one of our JSON files
       {"notes.tmp", false},
   };
   for (const Case& one : cases) ASSERT_TRUE(ReplaceFileContent(path(one.name), "x"));

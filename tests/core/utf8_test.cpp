@@ -19,22 +19,22 @@ TEST(Utf8, DecodesWellFormedSequencesAndRefusesTheRest) {
       {std::string(1, '\0'), 0, 1},
       {"\xc2\x80", 0x80, 2},
       {"\xdf\xbf", 0x7ff, 2},
-      {"\xe4\xb8\xad", 0x4e2d, 3},            // 中
-      {"\xed\x9f\xbf", 0xd7ff, 3},            // just below the surrogates
+      {"\xe4\xb8\xad", 0x4e2d, 3},  // 中
+      {"\xed\x9f\xbf", 0xd7ff, 3},  // just below the surrogates
       {"\xef\xbf\xbf", 0xffff, 3},
       {"\xf0\x9f\x98\x80", 0x1f600, 4},
       {"\xf4\x8f\xbf\xbf", 0x10ffff, 4},
-      {"\x80", 0, 0},                         // a continuation byte on its own
-      {"\xc0\x80", 0, 0},                     // overlong
-      {"\xc1\xbf", 0, 0},                     // overlong
-      {"\xe0\x9f\xbf", 0, 0},                 // overlong
-      {"\xf0\x8f\xbf\xbf", 0, 0},             // overlong
-      {"\xed\xa0\x80", 0, 0},                 // an encoded surrogate
-      {"\xf4\x90\x80\x80", 0, 0},             // past U+10FFFF
+      {"\x80", 0, 0},              // a continuation byte on its own
+      {"\xc0\x80", 0, 0},          // overlong
+      {"\xc1\xbf", 0, 0},          // overlong
+      {"\xe0\x9f\xbf", 0, 0},      // overlong
+      {"\xf0\x8f\xbf\xbf", 0, 0},  // overlong
+      {"\xed\xa0\x80", 0, 0},      // an encoded surrogate
+      {"\xf4\x90\x80\x80", 0, 0},  // past U+10FFFF
       {"\xf5\x80\x80\x80", 0, 0},
       {"\xff", 0, 0},
-      {"\xe4\xb8", 0, 0},                     // cut short at the end of the text
-      {"\xe4\x41\xad", 0, 0},                 // cut short by an ASCII byte
+      {"\xe4\xb8", 0, 0},      // cut short at the end of the text
+      {"\xe4\x41\xad", 0, 0},  // cut short by an ASCII byte
   };
   for (const Case& c : cases) {
     Decoded decoded = Decode(c.text, 0);

@@ -3,9 +3,8 @@
  * otherwise reach the page. */
 #include <gio/gio.h>
 
-void webkit_website_data_manager_clear(gpointer manager, int types, gint64 timespan,
-                                       GCancellable* cancellable, GAsyncReadyCallback callback,
-                                       gpointer userData) {
+void webkit_website_data_manager_clear(gpointer manager, int types, gint64 timespan, GCancellable* cancellable,
+                                       GAsyncReadyCallback callback, gpointer userData) {
   (void)types;
   (void)timespan;
   GTask* task = g_task_new(manager, cancellable, callback, userData);
@@ -13,8 +12,7 @@ void webkit_website_data_manager_clear(gpointer manager, int types, gint64 times
   g_object_unref(task);
 }
 
-gboolean webkit_website_data_manager_clear_finish(gpointer manager, GAsyncResult* result,
-                                                  GError** error) {
+gboolean webkit_website_data_manager_clear_finish(gpointer manager, GAsyncResult* result, GError** error) {
   (void)manager;
   return g_task_propagate_boolean(G_TASK(result), error);
 }

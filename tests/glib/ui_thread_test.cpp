@@ -28,7 +28,9 @@ class UiThread : public ::testing::Test {
     uithread::Adopt();
     uithread::Resume();
   }
-  void TearDown() override { iterateUntil([] { return !g_main_context_pending(nullptr); }); }
+  void TearDown() override {
+    iterateUntil([] { return !g_main_context_pending(nullptr); });
+  }
 };
 
 TEST_F(UiThread, PostIsNeverInlineAndRunsOnTheUiThread) {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/gtk/application.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/gtk/application.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/window_state.h"
 #include "tests/gtk/harness.h"
@@ -41,8 +41,7 @@ unsigned long xidOf(gtkp::Window& window) {
 struct CountingButton : gtkp::HostableWidget {
   CountingButton() : button(gtk_button_new_with_label("目标")) {
     g_object_ref_sink(button);
-    g_signal_connect_swapped(button, "clicked", G_CALLBACK(+[](int* count) { ++*count; }),
-                             &clicks);
+    g_signal_connect_swapped(button, "clicked", G_CALLBACK(+[](int* count) { ++*count; }), &clicks);
   }
   ~CountingButton() override { g_object_unref(button); }
   GtkWidget* Widget() override { return button; }
@@ -68,8 +67,7 @@ TEST(UiThread, SyncRunsOnTheUiThreadAndIsRefusedThere) {
       EXPECT_TRUE(ran.has_value());
       // A modal window made from a worker: built on the UI thread while the worker waits.
       auto created = application.CreateWindow(
-          {.title = "数据处理", .width = 460, .height = 300, .parent = parent, .modal = true,
-           .resizable = false});
+          {.title = "数据处理", .width = 460, .height = 300, .parent = parent, .modal = true, .resizable = false});
       EXPECT_TRUE(created.has_value());
       if (created) child = *created;
       finished = true;
@@ -93,8 +91,8 @@ TEST(Application, ColourSchemeSourceSetsTheDarkFlag) {
       bool dark;
     };
     // Xvfb has no desktop preference, so "system" is light there.
-    for (Case entry : {Case{"dark", true}, Case{"light", false}, Case{"dark", true},
-                       Case{"", false}, Case{"bogus", false}, Case{"system", false}}) {
+    for (Case entry : {Case{"dark", true}, Case{"light", false}, Case{"dark", true}, Case{"", false},
+                       Case{"bogus", false}, Case{"system", false}}) {
       application.SetColorScheme(entry.scheme);
       EXPECT_EQ(application.IsDark(), entry.dark) << entry.scheme;
     }
@@ -103,7 +101,9 @@ TEST(Application, ColourSchemeSourceSetsTheDarkFlag) {
 
 TEST(Windows, OptionsGiveTitleSizeAndPlace) {
   RunScenario([](gtkp::Application& application) {
-    auto placed = create(application, {.title = "放置", .width = 500, .height = 300,
+    auto placed = create(application, {.title = "放置",
+                                       .width = 500,
+                                       .height = 300,
                                        .position = gtkp::Position{100, 80},
                                        .titleBar = gtkp::TitleBar::Hidden});
     ASSERT_TRUE(placed);
@@ -116,8 +116,9 @@ TEST(Windows, OptionsGiveTitleSizeAndPlace) {
     EXPECT_STREQ(gtk_window_get_title(placed->Native()), "放置");
 
     // No position: centred on the 1600 × 1000 screen.
-    auto centred = create(application, {.title = "居中", .width = 400, .height = 200,
-                                        .titleBar = gtkp::TitleBar::Hidden, .resizable = false});
+    auto centred =
+        create(application,
+               {.title = "居中", .width = 400, .height = 200, .titleBar = gtkp::TitleBar::Hidden, .resizable = false});
     ASSERT_TRUE(centred);
     PumpUntil([&] { return centred->GetBounds().x == 600; }, 2000);
     bounds = centred->GetBounds();
@@ -130,7 +131,9 @@ TEST(Windows, OptionsGiveTitleSizeAndPlace) {
 TEST(Windows, WindowManagerOperationsAndListeners) {
   int closedAfterQuit = 0;
   RunScenario([&](gtkp::Application& application) {
-    auto window = create(application, {.title = "操作", .width = 600, .height = 400,
+    auto window = create(application, {.title = "操作",
+                                       .width = 600,
+                                       .height = 400,
                                        .position = gtkp::Position{50, 50},
                                        .titleBar = gtkp::TitleBar::Hidden});
     ASSERT_TRUE(window);
@@ -170,8 +173,8 @@ TEST(Windows, WindowManagerOperationsAndListeners) {
 
 TEST(Windows, ModalChildBlocksItsParent) {
   RunScenario([](gtkp::Application& application) {
-    auto parent = create(application, {.title = "主窗口", .width = 500, .height = 400,
-                                       .position = gtkp::Position{100, 100}});
+    auto parent =
+        create(application, {.title = "主窗口", .width = 500, .height = 400, .position = gtkp::Position{100, 100}});
     ASSERT_TRUE(parent);
     auto button = std::make_shared<CountingButton>();
     parent->SetContent(button);
@@ -179,17 +182,20 @@ TEST(Windows, ModalChildBlocksItsParent) {
     clickAt(parent->GetBounds());
     ASSERT_TRUE(PumpUntil([&] { return button->clicks == 1; }));
 
-    auto child = create(application, {.title = "模态", .width = 200, .height = 120,
-                                      .parent = parent, .modal = true,
-                                      .titleBar = gtkp::TitleBar::Hidden, .resizable = false});
+    auto child = create(application, {.title = "模态",
+                                      .width = 200,
+                                      .height = 120,
+                                      .parent = parent,
+                                      .modal = true,
+                                      .titleBar = gtkp::TitleBar::Hidden,
+                                      .resizable = false});
     ASSERT_TRUE(child);
     // Centred on the parent.
     ui::Bounds owner = parent->GetBounds(), own = child->GetBounds();
     EXPECT_EQ(own.x, owner.x + (owner.width - 200) / 2);
     EXPECT_EQ(own.y, owner.y + (owner.height - 120) / 2);
     // A click on the parent beside the child does not reach it.
-    Command("xdotool mousemove " + std::to_string(owner.x + 20) + " " +
-            std::to_string(owner.y + 20) + " click 1");
+    Command("xdotool mousemove " + std::to_string(owner.x + 20) + " " + std::to_string(owner.y + 20) + " click 1");
     Settle(400);
     EXPECT_EQ(button->clicks, 1);
 
@@ -219,56 +225,64 @@ TEST(Windows, ModalChildIsDestroyedWithItsParent) {
 TEST(Windows, StateKeyRestoresPositionSizeAndMaximised) {
   std::string folder = gtktest::TemporaryFolder();
   std::string path = folder + "/windows.json";
-  gtkp::WindowOptions options{.title = "记住", .width = 640, .height = 480,
-                              .titleBar = gtkp::TitleBar::Hidden, .stateKey = "main"};
+  gtkp::WindowOptions options{
+      .title = "记住", .width = 640, .height = 480, .titleBar = gtkp::TitleBar::Hidden, .stateKey = "main"};
 
   ui::Bounds moved;
-  RunScenario([&](gtkp::Application& application) {
-    auto window = create(application, options);
-    ASSERT_TRUE(window);
-    // The user moves and resizes it (xdotool acts on the X window, decoration included).
-    std::string xid = std::to_string(xidOf(*window));
-    Command("xdotool windowmove " + xid + " 333 222 windowsize " + xid + " 700 500");
-    ASSERT_TRUE(PumpUntil([&] {
-      moved = window->GetBounds();
-      return moved.x >= 333 && moved.x < 343 && moved.width > 680 && moved.width <= 700;
-    }));
-    window->Close();
-    ASSERT_TRUE(PumpUntil([&] { return window->IsDestroyed(); }));
-  }, path);
+  RunScenario(
+      [&](gtkp::Application& application) {
+        auto window = create(application, options);
+        ASSERT_TRUE(window);
+        // The user moves and resizes it (xdotool acts on the X window, decoration included).
+        std::string xid = std::to_string(xidOf(*window));
+        Command("xdotool windowmove " + xid + " 333 222 windowsize " + xid + " 700 500");
+        ASSERT_TRUE(PumpUntil([&] {
+          moved = window->GetBounds();
+          return moved.x >= 333 && moved.x < 343 && moved.width > 680 && moved.width <= 700;
+        }));
+        window->Close();
+        ASSERT_TRUE(PumpUntil([&] { return window->IsDestroyed(); }));
+      },
+      path);
 
-  RunScenario([&](gtkp::Application& application) {
-    auto window = create(application, options);
-    ASSERT_TRUE(window);
-    PumpUntil([&] { return window->GetBounds().width == moved.width; }, 2000);
-    ui::Bounds bounds = window->GetBounds();
-    EXPECT_EQ(bounds.x, moved.x);
-    EXPECT_EQ(bounds.y, moved.y);
-    EXPECT_EQ(bounds.width, moved.width);
-    EXPECT_EQ(bounds.height, moved.height);
-    window->Maximise();
-    ASSERT_TRUE(PumpUntil([&] { return window->IsMaximised(); }));
-    // Quit, not a close by the user: still remembered.
-  }, path);
+  RunScenario(
+      [&](gtkp::Application& application) {
+        auto window = create(application, options);
+        ASSERT_TRUE(window);
+        PumpUntil([&] { return window->GetBounds().width == moved.width; }, 2000);
+        ui::Bounds bounds = window->GetBounds();
+        EXPECT_EQ(bounds.x, moved.x);
+        EXPECT_EQ(bounds.y, moved.y);
+        EXPECT_EQ(bounds.width, moved.width);
+        EXPECT_EQ(bounds.height, moved.height);
+        window->Maximise();
+        ASSERT_TRUE(PumpUntil([&] { return window->IsMaximised(); }));
+        // Quit, not a close by the user: still remembered.
+      },
+      path);
 
-  RunScenario([&](gtkp::Application& application) {
-    auto window = create(application, options);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(PumpUntil([&] { return window->IsMaximised(); }));
-    window->Unmaximise();
-    ASSERT_TRUE(PumpUntil([&] { return !window->IsMaximised(); }));
-    EXPECT_TRUE(PumpUntil([&] { return window->GetBounds().width == moved.width; }))
-        << window->GetBounds().width << " x " << window->GetBounds().height << " instead of "
-        << moved.width << " x " << moved.height;
-  }, path);
+  RunScenario(
+      [&](gtkp::Application& application) {
+        auto window = create(application, options);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(PumpUntil([&] { return window->IsMaximised(); }));
+        window->Unmaximise();
+        ASSERT_TRUE(PumpUntil([&] { return !window->IsMaximised(); }));
+        EXPECT_TRUE(PumpUntil([&] { return window->GetBounds().width == moved.width; }))
+            << window->GetBounds().width << " x " << window->GetBounds().height << " instead of " << moved.width
+            << " x " << moved.height;
+      },
+      path);
 
   // A damaged file is reported and replaced, never fatal.
   std::ofstream(path) << "{\"main\": ";
-  RunScenario([&](gtkp::Application& application) {
-    auto window = create(application, options);
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->GetBounds().width, 640);
-  }, path);
+  RunScenario(
+      [&](gtkp::Application& application) {
+        auto window = create(application, options);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->GetBounds().width, 640);
+      },
+      path);
   gtkp::WindowStateFile reread(path);
   EXPECT_TRUE(reread.Load().has_value());
   EXPECT_TRUE(reread.Get("main").has_value());
@@ -320,8 +334,8 @@ TEST(GlobalShortcut, FiresWhileAnotherProgramHasTheFocus) {
     // A foreign program in front.
     GPid probe = 0;
     const char* argv[] = {"xmessage", "-title", "focus-probe", "前台", nullptr};
-    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                              nullptr, nullptr, &probe, nullptr));
+    ASSERT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &probe,
+                              nullptr));
     Command("xdotool search --sync --name focus-probe windowactivate --sync");
     Settle();
     EXPECT_FALSE(gtk_window_is_active(window->Native()));

@@ -28,10 +28,12 @@ struct Shown {
 };
 
 // A window of `view` at a fixed place, once its first frame is on screen.
-Shown show(gtkp::Application& application, std::function<void(ui::Context&)> view,
-           gtkp::Position position = {100, 100}, int width = 400, int height = 300) {
+Shown show(gtkp::Application& application, std::function<void(ui::Context&)> view, gtkp::Position position = {100, 100},
+           int width = 400, int height = 300) {
   Shown shown;
-  auto created = application.CreateWindow({.title = "画布", .width = width, .height = height,
+  auto created = application.CreateWindow({.title = "画布",
+                                           .width = width,
+                                           .height = height,
                                            .position = position,
                                            .titleBar = gtkp::TitleBar::Hidden,
                                            .view = std::move(view)});
@@ -67,8 +69,7 @@ bool near(ui::Color actual, ui::Color expected, int tolerance = 12) {
 }
 
 std::string describe(ui::Color color) {
-  return "rgb(" + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
-         std::to_string(color.b) + ")";
+  return "rgb(" + std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b) + ")";
 }
 
 void clickAt(const Shown& shown, float x, float y, const char* extra = "click 1") {
@@ -84,21 +85,18 @@ TEST(Canvas, DrawsFillsGradientBordersTextAndTintedSvg) {
   std::string folder = gtktest::TemporaryFolder();
   auto square = ui::SvgImage::Parse(kSquareSvg);
   ASSERT_TRUE(square.has_value());
-  const ui::Color white = ui::Color::Hex("#ffffff"), red = ui::Color::Hex("#e02020"),
-                  blue = ui::Color::Hex("#2040e0"), green = ui::Color::Hex("#10a040");
+  const ui::Color white = ui::Color::Hex("#ffffff"), red = ui::Color::Hex("#e02020"), blue = ui::Color::Hex("#2040e0"),
+                  green = ui::Color::Hex("#10a040");
   RunScenario([&](gtkp::Application& application) {
     ui::LinearGradient gradient;  // transparent at the left, blue at the right
     gradient.Add(0, ui::WithAlpha(blue, 0)).Add(1, blue);
     Shown shown = show(application, [&](ui::Context& cx) {
-      ui::Column(cx, {.padding = 20, .gap = 10, .background = white, .width = ui::Fill(),
-                      .height = ui::Fill()},
-                 [&] {
-                   ui::Column(cx, {.radius = 8, .background = red, .width = 100, .height = 40});
-                   ui::Column(cx, {.borderWidth = {0, 0, 6, 0}, .borderGradient = gradient,
-                                   .width = 300, .height = 20});
-                   ui::Text(cx, "中文粗体", {.size = 40, .bold = true, .color = ui::Color::Hex("#000000")});
-                   ui::Svg(cx, *square, {.width = 30, .height = 30, .color = green});
-                 });
+      ui::Column(cx, {.padding = 20, .gap = 10, .background = white, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        ui::Column(cx, {.radius = 8, .background = red, .width = 100, .height = 40});
+        ui::Column(cx, {.borderWidth = {0, 0, 6, 0}, .borderGradient = gradient, .width = 300, .height = 20});
+        ui::Text(cx, "中文粗体", {.size = 40, .bold = true, .color = ui::Color::Hex("#000000")});
+        ui::Svg(cx, *square, {.width = 30, .height = 30, .color = green});
+      });
     });
     ASSERT_TRUE(shown.canvas);
     Screenshot screen(folder);
@@ -111,10 +109,8 @@ TEST(Canvas, DrawsFillsGradientBordersTextAndTintedSvg) {
     };
     for (Probe probe : {Probe{"background", 5, 5, white}, Probe{"red box", 70, 40, red},
                         // The rounded corner leaves the very corner pixel white.
-                        Probe{"rounded corner", 20, 20, white},
-                        Probe{"gradient, right end", 316, 87, blue},
-                        Probe{"gradient, left end", 22, 87, white},
-                        Probe{"above the border", 316, 72, white}}) {
+                        Probe{"rounded corner", 20, 20, white}, Probe{"gradient, right end", 316, 87, blue},
+                        Probe{"gradient, left end", 22, 87, white}, Probe{"above the border", 316, 72, white}}) {
       ui::Color actual = screen.At(x + probe.dx, y + probe.dy);
       EXPECT_TRUE(near(actual, probe.expected)) << probe.what << ": " << describe(actual);
     }
@@ -126,8 +122,7 @@ TEST(Canvas, DrawsFillsGradientBordersTextAndTintedSvg) {
     EXPECT_GT(inked, 400);
     // The SVG's currentColor follows the tint; it sits below the text.
     bool tinted = false;
-    for (int dy = 150; dy < 220 && !tinted; ++dy)
-      tinted = near(screen.At(x + 35, y + dy), green);
+    for (int dy = 150; dy < 220 && !tinted; ++dy) tinted = near(screen.At(x + 35, y + dy), green);
     EXPECT_TRUE(tinted);
   });
 }
@@ -137,15 +132,12 @@ TEST(Canvas, ClicksReachTheirHandlerAndTheDragRegionMovesAndMaximises) {
     int clicks = 0;
     Shown shown = show(application, [&](ui::Context& cx) {
       ui::UseLibraryTheme(cx);
-      ui::Column(cx, {.background = cx.ActiveTheme().background, .width = ui::Fill(),
-                      .height = ui::Fill()},
-                 [&] {
-                   ui::Row(cx, {.background = cx.ActiveTheme().surface, .width = ui::Fill(),
-                                .height = 40, .windowDrag = true});
-                   ui::Row(cx, {.padding = 20}, [&] {
-                     if (ui::Button(cx, "确定", ui::ButtonVariant::Primary).clicked) ++clicks;
-                   });
-                 });
+      ui::Column(cx, {.background = cx.ActiveTheme().background, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        ui::Row(cx, {.background = cx.ActiveTheme().surface, .width = ui::Fill(), .height = 40, .windowDrag = true});
+        ui::Row(cx, {.padding = 20}, [&] {
+          if (ui::Button(cx, "确定", ui::ButtonVariant::Primary).clicked) ++clicks;
+        });
+      });
     });
     ASSERT_TRUE(shown.canvas);
     auto button = std::find_if(shown.canvas->Elements().begin(), shown.canvas->Elements().end(),
@@ -169,8 +161,8 @@ TEST(Canvas, ClicksReachTheirHandlerAndTheDragRegionMovesAndMaximises) {
     EXPECT_EQ(clicks, 1);
 
     // Press on the drag strip and drag: the window follows.
-    Command("xdotool mousemove " + std::to_string(shown.bounds.x + 200) + " " +
-            std::to_string(shown.bounds.y + 20) + " mousedown 1 sleep 0.1 mousemove_relative 20 10 "
+    Command("xdotool mousemove " + std::to_string(shown.bounds.x + 200) + " " + std::to_string(shown.bounds.y + 20) +
+            " mousedown 1 sleep 0.1 mousemove_relative 20 10 "
             "sleep 0.1 mousemove_relative 60 30 sleep 0.1 mousemove_relative 70 40 sleep 0.2 mouseup 1");
     EXPECT_TRUE(PumpUntil([&] { return shown.window->GetBounds().x > shown.bounds.x + 100; }));
     ui::Bounds moved = shown.window->GetBounds();
@@ -231,8 +223,7 @@ TEST(Canvas, WheelScrollsTheAreaUnderThePointer) {
   RunScenario([](gtkp::Application& application) {
     Shown shown = show(application, [&](ui::Context& cx) {
       ui::ScrollArea(cx, {.gap = 4, .width = ui::Fill(), .height = ui::Fill()}, [&] {
-        for (int row = 0; row < 60; ++row)
-          ui::Text(cx, "第 " + std::to_string(row) + " 行", {.key = row});
+        for (int row = 0; row < 60; ++row) ui::Text(cx, "第 " + std::to_string(row) + " 行", {.key = row});
       });
     });
     ASSERT_TRUE(shown.canvas);
@@ -366,8 +357,8 @@ TEST(Canvas, AlertDialogAnswersWithTheChosenButton) {
     bool asking = true;
     Shown shown = show(application, [&](ui::Context& cx) {
       if (!asking) return;
-      if (auto chosen = ui::AlertDialog(cx, {.title = "确认", .message = "继续吗？",
-                                             .buttons = {"取消", "继续"}, .defaultButton = 1})) {
+      if (auto chosen = ui::AlertDialog(
+              cx, {.title = "确认", .message = "继续吗？", .buttons = {"取消", "继续"}, .defaultButton = 1})) {
         answer = chosen;
         asking = false;
       }

@@ -15,11 +15,11 @@ TEST(DesktopFont, TheDesktopFamilyLeadsWithTheChineseFontAfterIt) {
     bool installed;
     const char* families;
   };
-  for (const Case& c : {Case{"Cantarell 11", true, "Cantarell, Noto Sans CJK SC, Sans"},
-                        Case{"Cantarell 11", false, "Noto Sans CJK SC, Sans"},
-                        Case{"DejaVu Sans Bold 9", true, "DejaVu Sans, Noto Sans CJK SC, Sans"},
-                        Case{"Noto Sans CJK SC 10", true, "Noto Sans CJK SC, Sans"},
-                        Case{"", true, "Noto Sans CJK SC, Sans"}}) {
+  for (const Case& c :
+       {Case{"Cantarell 11", true, "Cantarell, Noto Sans CJK SC, Sans"},
+        Case{"Cantarell 11", false, "Noto Sans CJK SC, Sans"},
+        Case{"DejaVu Sans Bold 9", true, "DejaVu Sans, Noto Sans CJK SC, Sans"},
+        Case{"Noto Sans CJK SC 10", true, "Noto Sans CJK SC, Sans"}, Case{"", true, "Noto Sans CJK SC, Sans"}}) {
     EXPECT_EQ(gtkp::FamiliesFor(c.fontName, c.installed), c.families) << c.fontName;
   }
 }

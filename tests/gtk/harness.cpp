@@ -1,13 +1,12 @@
 #include "tests/gtk/harness.h"
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace gtktest {
 
-void RunScenario(const std::function<void(gtkp::Application&)>& scenario,
-                 const std::string& windowStatePath) {
+void RunScenario(const std::function<void(gtkp::Application&)>& scenario, const std::string& windowStatePath) {
   gtkp::Application application;
   if (!windowStatePath.empty()) application.SetWindowStatePath(windowStatePath);
   application.OnReady([&] {
@@ -41,8 +40,7 @@ std::string Command(const std::string& commandLine) {
     ADD_FAILURE() << commandLine << ": " << error->message;
     return {};
   }
-  g_autoptr(GSubprocess) process = g_subprocess_newv(
-      argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE), &error);
+  g_autoptr(GSubprocess) process = g_subprocess_newv(argv, GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE), &error);
   if (!process) {
     ADD_FAILURE() << commandLine << ": " << error->message;
     return {};
@@ -56,8 +54,7 @@ std::string Command(const std::string& commandLine) {
       [](GObject* source, GAsyncResult* result, gpointer data) {
         auto* outcome = static_cast<Outcome*>(data);
         char* output = nullptr;
-        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &output, nullptr,
-                                                 nullptr) && output)
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &output, nullptr, nullptr) && output)
           outcome->output = output;
         g_free(output);
         outcome->done = true;

@@ -15,8 +15,7 @@ namespace gtktest {
 
 // Starts an application, runs `scenario` in its ready callback (pumping the loop as it needs)
 // and quits when the scenario returns.
-void RunScenario(const std::function<void(gtkp::Application&)>& scenario,
-                 const std::string& windowStatePath = "");
+void RunScenario(const std::function<void(gtkp::Application&)>& scenario, const std::string& windowStatePath = "");
 
 // Iterates the main loop until `done` holds; false if it did not within the limit (a guard
 // against hanging, not a measurement).

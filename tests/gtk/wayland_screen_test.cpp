@@ -40,10 +40,12 @@ TEST(Wayland, WindowsMapAndDrawTheirFrames) {
   gtktest::RunScenario([&](gtkp::Application& application) {
     ASSERT_TRUE(GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default()));
     auto created = application.CreateWindow(
-        {.title = "画布", .width = 300, .height = 200, .titleBar = gtkp::TitleBar::Hidden,
+        {.title = "画布",
+         .width = 300,
+         .height = 200,
+         .titleBar = gtkp::TitleBar::Hidden,
          .view = [&](ui::Context& cx) {
-           ui::Column(cx, {.padding = 20, .gap = 10, .background = white, .width = ui::Fill(),
-                           .height = ui::Fill()},
+           ui::Column(cx, {.padding = 20, .gap = 10, .background = white, .width = ui::Fill(), .height = ui::Fill()},
                       [&] {
                         ui::Column(cx, {.radius = 8, .background = red, .width = 100, .height = 40});
                         ui::Text(cx, "中文", {.size = 40, .color = ui::Color::Hex("#000000")});
@@ -51,9 +53,9 @@ TEST(Wayland, WindowsMapAndDrawTheirFrames) {
          }});
     ASSERT_TRUE(created.has_value());
     std::shared_ptr<gtkp::Window> window = *created;
-    ASSERT_TRUE(PumpUntil([&] {
-      return window->GetCanvas()->FramesBuilt() > 0 && gtk_widget_get_mapped(GTK_WIDGET(window->Native()));
-    }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window->GetCanvas()->FramesBuilt() > 0 && gtk_widget_get_mapped(GTK_WIDGET(window->Native())); },
+        20000));
     gtktest::Settle(200);
 
     gtktest::Pixels frame(render(window->Native()));

@@ -39,9 +39,9 @@ TEST_F(WindowStateFileTest, RoundTripCreatesTheFolderAndAMissingFileIsEmpty) {
 
 TEST_F(WindowStateFileTest, DamagedContentsFailAndLeaveTheStoreEmpty) {
   const char* damaged[] = {
-      "{\"main\": ",                                                            // cut short
-      "[1, 2]",                                                                 // not an object
-      "{\"main\": {\"x\": 1, \"y\": 2, \"width\": 3, \"maximised\": false}}",   // no height
+      "{\"main\": ",                                                           // cut short
+      "[1, 2]",                                                                // not an object
+      "{\"main\": {\"x\": 1, \"y\": 2, \"width\": 3, \"maximised\": false}}",  // no height
       "{\"main\": {\"x\": 1, \"y\": 2, \"width\": 0, \"height\": 4, \"maximised\": false}}",
       "{\"main\": {\"x\": \"1\", \"y\": 2, \"width\": 3, \"height\": 4, \"maximised\": false}}",
       "{\"main\": 7}",

@@ -1,6 +1,6 @@
 // The project list, the project editor, deletion and the settings page, clicked by label.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +33,7 @@ class FakePlatform : public appstate::Platform {
   }
   void SetColorScheme(const std::string& scheme) override { schemes.push_back(scheme); }
   void Relaunch() override { ++relaunches; }
-  void ChooseFile(const appstate::FileChoice& choice,
-                  std::function<void(std::optional<std::string>)> done) override {
+  void ChooseFile(const appstate::FileChoice& choice, std::function<void(std::optional<std::string>)> done) override {
     choices.push_back(choice);
     done(chosenFile);
   }
@@ -63,8 +62,8 @@ class PagesTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::unique_ptr<ui::TestHost> Host(pages::PageFunc page, const std::string& title) {
-    auto host = std::make_unique<ui::TestHost>(
-        [=, this](ui::Context& cx) { page(cx, app, title, state); }, ui::Size{1200, 800});
+    auto host = std::make_unique<ui::TestHost>([=, this](ui::Context& cx) { page(cx, app, title, state); },
+                                               ui::Size{1200, 800});
     host->Settle();
     return host;
   }
@@ -282,8 +281,7 @@ TEST_F(PagesTest, ExportWritesTheShownProjectsAndImportAsksAboutTakenNames) {
   ASSERT_TRUE(host->Click("导入项目…"));
   ASSERT_EQ(host->Dialogs().size(), 1u);
   EXPECT_EQ(host->Dialogs()[0].message, "将导入 3 个项目，其中 2 个与现有项目重名");
-  EXPECT_EQ(host->Dialogs()[0].buttons,
-            (std::vector<std::string>{"取消", "跳过重名", "覆盖重名", "全部作为新项目"}));
+  EXPECT_EQ(host->Dialogs()[0].buttons, (std::vector<std::string>{"取消", "跳过重名", "覆盖重名", "全部作为新项目"}));
   ASSERT_TRUE(host->AnswerDialog(1));
   ASSERT_EQ(store.Projects.size(), 3u);
   EXPECT_EQ(store.Projects[2], (ProjectEditState{8, "Fleet", "TMS", "车辆调度", "物流", "https://tms.example.com"}));

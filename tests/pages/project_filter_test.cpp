@@ -8,7 +8,8 @@ namespace {
 using appstate::ProjectEditState;
 
 std::vector<ProjectEditState> sampleProjects() {
-  return {{0, "总部 ERP", "ERP", "", "", ""}, {7, "Fleet", "TMS", "", "", ""}, {3, "移动采购", "ERP-phone", "", "", ""}};
+  return {
+      {0, "总部 ERP", "ERP", "", "", ""}, {7, "Fleet", "TMS", "", "", ""}, {3, "移动采购", "ERP-phone", "", "", ""}};
 }
 
 TEST(ProjectFilter, NextIdAndWebKey) {

@@ -23,16 +23,27 @@ TEST(ProjectMerge, EachChoiceTreatsTakenNamesItsWayAndGivesFreshIds) {
     std::vector<ProjectEditState> expected;
   };
   const Case cases[] = {
-      {ImportChoice::SkipDuplicates, 2,
-       {stored[0], stored[1], stored[2], {8, "TMS", "TMS", "", "", "https://tms.example"},
-        {9, "TMS", "TMS", "again", "", "https://tms2.example"}}},
-      // Only the first stored project of the name is replaced, and it keeps its id.
-      {ImportChoice::OverwriteDuplicates, 3,
-       {{0, "ERP", "ERP-phone", "new", "", "https://new.example"}, stored[1], stored[2],
+      {ImportChoice::SkipDuplicates,
+       2,
+       {stored[0],
+        stored[1],
+        stored[2],
         {8, "TMS", "TMS", "", "", "https://tms.example"},
         {9, "TMS", "TMS", "again", "", "https://tms2.example"}}},
-      {ImportChoice::AllNew, 3,
-       {stored[0], stored[1], stored[2], {8, "ERP", "ERP-phone", "new", "", "https://new.example"},
+      // Only the first stored project of the name is replaced, and it keeps its id.
+      {ImportChoice::OverwriteDuplicates,
+       3,
+       {{0, "ERP", "ERP-phone", "new", "", "https://new.example"},
+        stored[1],
+        stored[2],
+        {8, "TMS", "TMS", "", "", "https://tms.example"},
+        {9, "TMS", "TMS", "again", "", "https://tms2.example"}}},
+      {ImportChoice::AllNew,
+       3,
+       {stored[0],
+        stored[1],
+        stored[2],
+        {8, "ERP", "ERP-phone", "new", "", "https://new.example"},
         {9, "TMS", "TMS", "", "", "https://tms.example"},
         {10, "TMS", "TMS", "again", "", "https://tms2.example"}}},
   };

@@ -17,11 +17,11 @@ TEST(SearchTokens, CommasEndTokensAndWhiteSpaceIsTrimmed) {
       {"ERP", true, {"ERP"}, ""},
       {"a, b,c", false, {"a", "b"}, "c"},
       {"a, b,c", true, {"a", "b", "c"}, ""},
-      {"甲，乙", false, {"甲"}, "乙"},                        // the full-width comma
-      {"\u3000仓库 \t，", false, {"仓库"}, ""},               // the ideographic space is trimmed
-      {" , ，,", true, {}, ""},                              // blank pieces are left out
+      {"甲，乙", false, {"甲"}, "乙"},           // the full-width comma
+      {"\u3000仓库 \t，", false, {"仓库"}, ""},  // the ideographic space is trimmed
+      {" , ，,", true, {}, ""},                  // blank pieces are left out
       {"a,", false, {"a"}, ""},
-      {"  仓 库  ", true, {"仓 库"}, ""},                     // inner space stays
+      {"  仓 库  ", true, {"仓 库"}, ""},  // inner space stays
       {"", true, {}, ""},
   };
   for (const Case& c : cases) {

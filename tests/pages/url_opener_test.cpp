@@ -1,7 +1,7 @@
 // Handing URLs to the desktop's opener: the URL is one argument, and a failing opener is logged
 // without taking the program down.
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>

@@ -18,8 +18,8 @@ class FakeWindow : public testsupport::FakeWindow {
  public:
   explicit FakeWindow(shell::WindowOptions options)
       : testsupport::FakeWindow(ui::Bounds{options.position ? options.position->first : 100,
-                                           options.position ? options.position->second : 100,
-                                           options.width, options.height}),
+                                           options.position ? options.position->second : 100, options.width,
+                                           options.height}),
         options(std::move(options)) {}
 
   shell::WindowOptions options;
@@ -52,8 +52,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   void OnPageTitle(const shell::WebWindow&, std::function<bool(const std::string&)> listener) override {
     titleListeners.push_back(std::move(listener));
   }
-  void ShowMessage(const std::shared_ptr<ui::Window>&, const std::string& title,
-                   const std::string& message) override {
+  void ShowMessage(const std::shared_ptr<ui::Window>&, const std::string& title, const std::string& message) override {
     messages.push_back(title + "|" + message);
   }
   int AskBeforeStart(const shell::Question& question) override {
@@ -73,8 +72,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   void OnFullscreen(const std::shared_ptr<ui::Window>&, std::function<void(bool)> changed) override {
     fullscreenChanged = std::move(changed);
   }
-  void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
-                     appstate::DownloadList&) override {
+  void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor, appstate::DownloadList&) override {
     downloadPopovers.push_back({window, anchor});
   }
   void SetPageWindowRouter(std::function<bool(const shell::PageWindowRequest&)> router,
@@ -82,8 +80,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
     pageWindowRouter = std::move(router);
   }
 
-  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&,
-                                                             const ui::WebViewOptions& options) override {
+  lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&, const ui::WebViewOptions& options) override {
     if (webViewFails) return lumeno::Fail("web process did not start");
     auto view = std::make_shared<FakeWebView>(options);
     webViews.push_back(view);

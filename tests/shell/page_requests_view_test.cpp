@@ -34,9 +34,10 @@ TEST_F(ShellTest, DownloadsButtonShowsWhileDownloadingAndUntilLookedAt) {
 }
 
 TEST_F(ShellTest, PageWindowsOpenProjectsAtTheLinkedAddress) {
-  Start(R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true,"Projects":[)"
-        R"({"id":1,"name":"财务","url":"http://erp.example/"},{"id":2,"name":"仓储","url":"http://wms.example:8080/"}],)"
-        R"("Settings":{"web_tab_or_window":"Tab"}})");
+  Start(
+      R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true,"Projects":[)"
+      R"({"id":1,"name":"财务","url":"http://erp.example/"},{"id":2,"name":"仓储","url":"http://wms.example:8080/"}],)"
+      R"("Settings":{"web_tab_or_window":"Tab"}})");
   ASSERT_TRUE(desktop.pageWindowRouter);
   auto route = [&](std::string url, bool gesture) {
     return desktop.pageWindowRouter({.url = url, .openerUrl = "http://erp.example/list", .userGesture = gesture});
@@ -60,7 +61,8 @@ TEST_F(ShellTest, PageWindowsOpenProjectsAtTheLinkedAddress) {
 }
 
 TEST_F(ShellTest, AFullscreenWindowShowsTheWebTabAlone) {
-  Start(R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true,"Projects":[{"id":1,"name":"财务","url":"http://erp.example/"}]})");
+  Start(
+      R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true,"Projects":[{"id":1,"name":"财务","url":"http://erp.example/"}]})");
   ASSERT_TRUE(desktop.fullscreenChanged);
   // A native page keeps the window's chrome.
   desktop.fullscreenChanged(true);

@@ -2,8 +2,8 @@
 // file in a temporary folder, drawn by the headless host.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,8 +40,7 @@ class ShellTest : public testing::Test {
     shell->store.SetConfigPathForTesting(configPath);
     shell->Start(lumeno::Bundle(lumeno_svg_get_resource()), lumeno::Bundle(lumeno_png_get_resource()));
     shell->Ready();
-    host = std::make_unique<ui::TestHost>([this](ui::Context& cx) { shell->view(cx); },
-                                          ui::Size{900, 600});
+    host = std::make_unique<ui::TestHost>([this](ui::Context& cx) { shell->view(cx); }, ui::Size{900, 600});
     host->Settle();
   }
 

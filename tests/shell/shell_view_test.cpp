@@ -1,7 +1,7 @@
 // The main window as a user meets it: sidebar, tab bar and page host, clicked by label.
 #include "shell/chrome.h"
-#include "theme/theme.h"
 #include "shell_fixture.h"
+#include "theme/theme.h"
 
 namespace shelltest {
 namespace {
@@ -72,9 +72,10 @@ TEST_F(ShellTest, WithoutTabsTheWelcomePanelOffersTheFirstPages) {
 TEST_F(ShellTest, SidebarItemsOpenTabsAndWriteTheConfiguration) {
   Start();
   ASSERT_TRUE(host->Click("工程列表"));
-  EXPECT_EQ(ConfigText(),
-            R"({"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,"Projects":[],)"
-            R"("Settings":{"cpu_or_gpu":"GPU","web_tab_or_window":"Tab","compositing":true,"theme":"system","accent":"terracotta"}})");
+  EXPECT_EQ(
+      ConfigText(),
+      R"({"TabIDs":["projectList"],"Active":0,"SidebarWidth":220,"SidebarOpen":true,"Projects":[],)"
+      R"("Settings":{"cpu_or_gpu":"GPU","web_tab_or_window":"Tab","compositing":true,"theme":"system","accent":"terracotta"}})");
   // One tab: no close button. Two tabs: both have one.
   EXPECT_FALSE(host->Find("关闭标签"));
   ASSERT_TRUE(host->Click("设置"));
@@ -196,8 +197,7 @@ TEST_F(ShellTest, WebTabsShowTheirViewOrTheirError) {
 
   // The first tab's view trusts exactly its origin and is hosted over the page area.
   ASSERT_EQ(desktop.webViews.size(), 1u);
-  EXPECT_EQ(desktop.webViews[0]->options.trustedOrigins,
-            std::vector<std::string>{"https://erp.example.com:8443"});
+  EXPECT_EQ(desktop.webViews[0]->options.trustedOrigins, std::vector<std::string>{"https://erp.example.com:8443"});
   ASSERT_TRUE(host->Click("ERP"));
   ASSERT_EQ(host->Hosted().size(), 1u);
   EXPECT_EQ(host->Hosted()[0].kind, ui::HostedKind::WebView);

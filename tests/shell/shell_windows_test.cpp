@@ -81,8 +81,7 @@ TEST_F(ShellTest, WebWindowsAreKeyedTrustTheirOriginAndKeepTheirTitle) {
   shell->OpenWebWindow("WMS-3", "仓库", "HTTP://WMS.Example.com:8080/login?x=1");
   ASSERT_EQ(desktop.windows.size(), 2u);
   ASSERT_EQ(desktop.webViews.size(), 1u);
-  EXPECT_EQ(desktop.webViews[0]->options.trustedOrigins,
-            std::vector<std::string>{"http://wms.example.com:8080"});
+  EXPECT_EQ(desktop.webViews[0]->options.trustedOrigins, std::vector<std::string>{"http://wms.example.com:8080"});
   EXPECT_TRUE(desktop.webViews[0]->options.developerTools);
   ASSERT_EQ(desktop.titleListeners.size(), 1u);
   EXPECT_TRUE(desktop.titleListeners[0]("新标题"));  // every title change is cancelled
@@ -102,8 +101,7 @@ TEST_F(ShellTest, AWebWindowWithoutSchemeIsReportedAndTheProgramRunsOn) {
   testing::internal::CaptureStderr();
   shell->OpenWebWindow("bad-1", "坏地址", "wms.example.com");
   std::string logged = testing::internal::GetCapturedStderr();
-  EXPECT_NE(logged.find("获取网站源站失败: URL 缺少协议或主机，请写完整: \"wms.example.com\""),
-            std::string::npos);
+  EXPECT_NE(logged.find("获取网站源站失败: URL 缺少协议或主机，请写完整: \"wms.example.com\""), std::string::npos);
   EXPECT_EQ(desktop.windows.size(), 1u);
   ASSERT_EQ(desktop.messages.size(), 1u);
   EXPECT_NE(desktop.messages[0].find("获取网站源站失败"), std::string::npos);
@@ -158,8 +156,7 @@ TEST_F(ShellDeathTest, AMenuIdInTwoGroupsEndsStartUpBeforeAnyWindow) {
   EXPECT_EXIT(
       {
         shell::app started(desktop);
-        started.Start(lumeno::Bundle(duplicate_menu_get_resource()),
-                      lumeno::Bundle(lumeno_png_get_resource()));
+        started.Start(lumeno::Bundle(duplicate_menu_get_resource()), lumeno::Bundle(lumeno_png_get_resource()));
         // Never reached: a window created here would show the exit code 0 below.
         started.Ready();
         std::exit(0);
@@ -178,9 +175,9 @@ TEST_F(ShellDeathTest, ADamagedConfigurationIsExplainedAndLeftAsItWas) {
       },
       testing::ExitedWithCode(1), "加载设置失败: ");
   EXPECT_EQ(ConfigText(), damaged);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "LumenoTools"),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(folder / "LumenoTools"), std::filesystem::directory_iterator()),
+      1);
 }
 
 TEST_F(ShellTest, ADamagedConfigurationCanBeSetAsideToStartOnTheDefaults) {
@@ -204,8 +201,7 @@ TEST_F(ShellTest, ADamagedConfigurationCanBeSetAsideToStartOnTheDefaults) {
   std::vector<std::filesystem::path> aside;
   for (const auto& entry : std::filesystem::directory_iterator(folder / "LumenoTools")) aside.push_back(entry.path());
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                               std::regex(R"(config\.json\.damaged-\d{8}-\d{6})")));
+  EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(config\.json\.damaged-\d{8}-\d{6})")));
   std::ifstream kept(aside[0], std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
   EXPECT_TRUE(shell->store.Layout.Tabs.empty());

@@ -56,7 +56,7 @@ TEST_F(TabSleepTest, AnIdleBackgroundTabSleepsAndWakesWhereItWasWhenShown) {
 TEST_F(TabSleepTest, TabsThatMustStayAwakeOrTheSettingNeverKeepTheirViews) {
   OpenThree();
   Clock::time_point later = Clock::now() + minutes(200);
-  desktop.webViews[0]->maySleep = false;  // a call waiting, a download, sound or an edited form
+  desktop.webViews[0]->maySleep = false;   // a call waiting, a download, sound or an edited form
   shell->store.Prefs.tabSleepMinutes = 0;  // "从不"
   shell->SleepIdleTabs(later);
   shell->SleepUnderPressure(shell::app::MemoryPressure::Critical);

@@ -121,7 +121,7 @@ TEST_F(WebTabsTest, RepeatedClicksCloseTabAfterTabWhileThePointerStays) {
 TEST_F(WebTabsTest, TabKeysActLikeTheTabBarAndLeaveOtherKeysToThePage) {
   Start(R"({"TabIDs":["projectList"],"Active":0,"SidebarOpen":true})");
   EXPECT_FALSE(Press(ctrl("w")));  // one tab: no close button, so no Ctrl+W either
-  OpenWebTabs(3);                   // tabs 0..3, the last active
+  OpenWebTabs(3);                  // tabs 0..3, the last active
   struct Case {
     ui::KeyChord chord;
     std::int64_t active;

@@ -116,8 +116,7 @@ TEST(Colour, ParseMixAndAlphaScaling) {
   ui::Color c{10, 20, 30, 255};
   EXPECT_EQ(ui::Mix(c, ui::Color{0, 0, 0, 255}, 2.0f), (ui::Color{0, 0, 0, 255}));
   EXPECT_EQ(ui::Mix(c, ui::Color{255, 255, 255, 255}, -1.0f), c);
-  EXPECT_EQ(ui::Mix(ui::Color{0, 0, 0, 0}, ui::Color{255, 255, 255, 255}, 0.5f),
-            (ui::Color{128, 128, 128, 128}));
+  EXPECT_EQ(ui::Mix(ui::Color{0, 0, 0, 0}, ui::Color{255, 255, 255, 255}, 0.5f), (ui::Color{128, 128, 128, 128}));
   EXPECT_EQ(ui::ScaleAlpha(c, 0.0f).a, 0);
   EXPECT_EQ(ui::ScaleAlpha(c, 1.5f).a, 255);
   EXPECT_EQ(ui::ScaleAlpha(ui::Color{1, 2, 3, 128}, 0.5f).a, 64);

@@ -39,8 +39,7 @@ TEST(Accessibility, ElementsAreExposedWithTheirRolesNamesAndStates) {
       Text(cx, "说明文字");
       Button(cx, "保存");
       IconButton(cx, nullptr, "最小化");
-      IconButton(cx, nullptr, "折叠/展开 其他", IconButtonSize::Small,
-                 {.state = {.expanded = sectionOpen}});
+      IconButton(cx, nullptr, "折叠/展开 其他", IconButtonSize::Small, {.state = {.expanded = sectionOpen}});
       SidebarItem(cx, "工程列表", nullptr, true, "list");
       SidebarItem(cx, "设置项", nullptr, false, "settings");
       Switch(cx, notify, "通知");
@@ -61,8 +60,8 @@ TEST(Accessibility, ElementsAreExposedWithTheirRolesNamesAndStates) {
   const std::vector<Case> cases = {
       {"设置", Role::Heading, {}, false},
       {"说明文字", Role::Text, {}, false},
-      {"保存", Role::Button, {}, true},            // named by its caption; the caption is not
-      {"最小化", Role::Button, {}, true},          // an icon button by its tooltip
+      {"保存", Role::Button, {}, true},    // named by its caption; the caption is not
+      {"最小化", Role::Button, {}, true},  // an icon button by its tooltip
       {"折叠/展开 其他", Role::Button, {.expanded = false}, true},
       {"工程列表", Role::ListItem, {.selected = true}, true},
       {"设置项", Role::ListItem, {.selected = false}, true},

@@ -13,9 +13,9 @@ namespace ui {
 namespace {
 
 std::shared_ptr<SvgImage> lineIcon() {
-  return SvgImage::Parse(
-             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M2 2L22 22" stroke="currentColor"/></svg>)")
-      .value();
+  return SvgImage::
+      Parse(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M2 2L22 22" stroke="currentColor"/></svg>)")
+          .value();
 }
 
 TEST(Button, VariantsTakeTheirColoursPerState) {
@@ -25,11 +25,9 @@ TEST(Button, VariantsTakeTheirColoursPerState) {
     Color idle, hovered, pressed, border, text;
   };
   const std::vector<Case> cases = {
-      {ButtonVariant::Primary, light.accent, light.accentHover, light.accentPressed, Color{},
-       light.textOnAccent},
-      {ButtonVariant::Secondary, Mix(light.background, light.text, 0.08f),
-       Mix(light.background, light.text, 0.12f), Mix(light.background, light.text, 0.18f), light.border,
-       light.text},
+      {ButtonVariant::Primary, light.accent, light.accentHover, light.accentPressed, Color{}, light.textOnAccent},
+      {ButtonVariant::Secondary, Mix(light.background, light.text, 0.08f), Mix(light.background, light.text, 0.12f),
+       Mix(light.background, light.text, 0.18f), light.border, light.text},
       {ButtonVariant::Ghost, Color{}, light.hoverSurface, light.pressedSurface, Color{}, light.text},
   };
   for (const Case& c : cases) {
@@ -129,11 +127,10 @@ TEST(Sidebar, SectionsItemsAndTheSpacingDefault) {
                   [&] {
                     if (IconButton(cx, icon, "折叠", IconButtonSize::Small).clicked) collapsed = !collapsed;
                   },
-                  collapsed ? std::function<void()>()
-                            : std::function<void()>([&] {
-                                clicks += SidebarItem(cx, "工程列表", icon, true).clicked;
-                                SidebarItem(cx, "设置", icon, false);
-                              }));
+                  collapsed ? std::function<void()>() : std::function<void()>([&] {
+                    clicks += SidebarItem(cx, "工程列表", icon, true).clicked;
+                    SidebarItem(cx, "设置", icon, false);
+                  }));
             });
           });
         },

@@ -24,11 +24,13 @@ TEST(DrawList, BackgroundBorderAndChildrenPaintInOrderWithBalancedClips) {
   gradient.Add(0, Color{1, 2, 3, 0}).Add(0.5f, Color{1, 2, 3, 255}).Add(1, Color{1, 2, 3, 0});
   TestHost host([&](Context& cx) {
     Row(cx,
-        {.borderWidth = {0, 0, 1, 0}, .borderGradient = gradient, .background = Color{9, 9, 9, 255},
-         .width = 300, .height = 40},
+        {.borderWidth = {0, 0, 1, 0},
+         .borderGradient = gradient,
+         .background = Color{9, 9, 9, 255},
+         .width = 300,
+         .height = 40},
         [&] {
-          Column(cx, {.radius = 6, .background = Color{5, 5, 5, 255}, .width = 50, .height = 20,
-                      .clip = true},
+          Column(cx, {.radius = 6, .background = Color{5, 5, 5, 255}, .width = 50, .height = 20, .clip = true},
                  [&] { Text(cx, "标签"); });
         });
   });
@@ -58,12 +60,14 @@ TEST(DrawList, BackgroundBorderAndChildrenPaintInOrderWithBalancedClips) {
 }
 
 TEST(DrawList, SvgsFitTheirBoxAndOnlyCurrentColorIconsAreTinted) {
-  auto lineIcon = SvgImage::Parse(
-                      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10"><path d="M0 0L20 10" stroke="currentColor"/></svg>)")
-                      .value();
-  auto picture = SvgImage::Parse(
-                     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#336699"/></svg>)")
-                     .value();
+  auto lineIcon =
+      SvgImage::Parse(
+          R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10"><path d="M0 0L20 10" stroke="currentColor"/></svg>)")
+          .value();
+  auto picture =
+      SvgImage::Parse(
+          R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#336699"/></svg>)")
+          .value();
   const Color red{200, 0, 0, 255};
   TestHost host([&](Context& cx) {
     Column(cx, {.textColor = red}, [&] {

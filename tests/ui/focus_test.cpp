@@ -110,8 +110,8 @@ TEST(Focus, ArrowKeysWalkAVirtualisedGridAndScrollTheRowIntoView) {
   int clicked = -1;
   TestHost host(
       [&](Context& cx) {
-        GridView(cx, grid, {.count = 100, .minCellWidth = 100, .cellHeight = 100,
-                            .style = {.width = Fill(), .height = Fill()}},
+        GridView(cx, grid,
+                 {.count = 100, .minCellWidth = 100, .cellHeight = 100, .style = {.width = Fill(), .height = Fill()}},
                  [&](int index) {
                    std::string label = "卡片" + std::to_string(index);
                    if (Pressable(cx, {.width = Fill(), .height = Fill(), .label = label}, [] {}).clicked) {
@@ -144,8 +144,8 @@ TEST(Focus, ScrollKeysMoveTheAreaHoldingTheFocusOrUnderThePointer) {
   GridState grid;
   TestHost host(
       [&](Context& cx) {
-        GridView(cx, grid, {.count = 1000, .minCellWidth = 100, .cellHeight = 100,
-                            .style = {.width = Fill(), .height = Fill()}},
+        GridView(cx, grid,
+                 {.count = 1000, .minCellWidth = 100, .cellHeight = 100, .style = {.width = Fill(), .height = Fill()}},
                  [&](int) { Pressable(cx, {.width = Fill(), .height = Fill()}, [] {}); });
       },
       {400, 300});
@@ -197,8 +197,8 @@ TEST(Scrollbar, TheThumbDragsAndTheTrackPagesAndTheThumbFollowsTheContent) {
   GridState grid;
   TestHost host(
       [&](Context& cx) {
-        GridView(cx, grid, {.count = 400, .minCellWidth = 100, .cellHeight = 100,
-                            .style = {.width = Fill(), .height = Fill()}},
+        GridView(cx, grid,
+                 {.count = 400, .minCellWidth = 100, .cellHeight = 100, .style = {.width = Fill(), .height = Fill()}},
                  [&](int) { Pressable(cx, {.width = Fill(), .height = Fill()}, [] {}); });
       },
       {400, 300});

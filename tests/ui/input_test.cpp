@@ -19,9 +19,8 @@ struct CardView {
 
   void operator()(Context& cx) {
     Column(cx, {.margin = {0, 0, 0, offsetX}}, [&] {
-      card = Pressable(cx, {.padding = 10, .width = 200, .height = 100, .label = "card"}, [&] {
-        button = Pressable(cx, {.width = 50, .height = 30, .label = "button"}, [] {});
-      });
+      card = Pressable(cx, {.padding = 10, .width = 200, .height = 100, .label = "card"},
+                       [&] { button = Pressable(cx, {.width = 50, .height = 30, .label = "button"}, [] {}); });
     });
     cardClicks += card.clicked;
     buttonClicks += button.clicked;
@@ -125,9 +124,8 @@ TEST(Input, WindowDragRegionAsksToMoveOrToggleMaximiseButNotFromItsButtons) {
   int tabClicks = 0;
   TestHost host(
       [&](Context& cx) {
-        Row(cx, {.width = 300, .height = 30, .label = "bar", .windowDrag = true}, [&] {
-          tabClicks += Pressable(cx, {.width = 60, .height = 30, .label = "tab"}, [] {}).clicked;
-        });
+        Row(cx, {.width = 300, .height = 30, .label = "bar", .windowDrag = true},
+            [&] { tabClicks += Pressable(cx, {.width = 60, .height = 30, .label = "tab"}, [] {}).clicked; });
       },
       {400, 400});
   host.Frame();
@@ -172,9 +170,8 @@ TEST(Input, DeferredHandlersRunAfterTheFrameAndAskForAnother) {
 }
 
 TEST(Input, TooltipAndCursorFollowTheHoveredElement) {
-  TestHost host([](Context& cx) {
-    Row(cx, {.width = 100, .height = 40, .tooltip = "提示", .cursor = Cursor::Pointer});
-  });
+  TestHost host(
+      [](Context& cx) { Row(cx, {.width = 100, .height = 40, .tooltip = "提示", .cursor = Cursor::Pointer}); });
   host.Frame();
   host.MoveTo({10, 10});
   const FrameOutput& over = host.Frame();

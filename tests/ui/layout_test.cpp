@@ -105,15 +105,15 @@ TEST(Layout, BoxesLandWhereTheRulesPutThem) {
        {{"capped", {0, 0, 50, 10}}, {"floored", {50, 0, 40, 10}}, {"tall", {90, 0, 10, 10}}}},
       {"a negative bottom margin lets a child cover its parent's bottom border",
        [](Context& cx) {
-         Row(cx, {.padding = {2, 8, 0, 4}, .borderWidth = {0, 0, 1, 0}, .width = 200, .height = 30,
-                  .align = Align::End},
-             [&] { Column(cx, box("tab", {.margin = {0, 0, -1, 0}, .width = 40, .height = 20})); });
+         Row(cx,
+             {.padding = {2, 8, 0, 4}, .borderWidth = {0, 0, 1, 0}, .width = 200, .height = 30, .align = Align::End},
+             [&] {
+               Column(cx, box("tab", {.margin = {0, 0, -1, 0}, .width = 40, .height = 20}));
+             });
        },
        {{"tab", {4, 10, 40, 20}}}},
       {"explicit width overrides fill",
-       [](Context& cx) {
-         Column(cx, box("narrowed", {.width = Fill(), .height = 10, .explicitWidth = 123.0f}));
-       },
+       [](Context& cx) { Column(cx, box("narrowed", {.width = Fill(), .height = 10, .explicitWidth = 123.0f})); },
        {{"narrowed", {0, 0, 123, 10}}}},
       {"content-sized children give way when the row is too narrow",
        [](Context& cx) {

@@ -88,7 +88,11 @@ struct GridView10k {
   void operator()(Context& cx) {
     built = 0;
     GridView(cx, state,
-             {.count = count, .minCellWidth = 160, .cellHeight = 260, .rowGap = 12, .padding = 12,
+             {.count = count,
+              .minCellWidth = 160,
+              .cellHeight = 260,
+              .rowGap = 12,
+              .padding = 12,
               .style = {.width = Fill(), .height = Fill()}},
              [&](int index) {
                ++built;
@@ -152,8 +156,14 @@ TEST(GridView, SectionsStartOnRowsOfTheirOwnUnderTheirHeadings) {
   std::vector<int> sections = {2, 0, 5};
   auto view = [&](Context& cx) {
     GridView(cx, state,
-             {.count = 7, .minCellWidth = 160, .cellHeight = 100, .rowGap = 10, .padding = 10,
-              .style = {.width = Fill(), .height = Fill()}, .sections = sections, .headingHeight = 30,
+             {.count = 7,
+              .minCellWidth = 160,
+              .cellHeight = 100,
+              .rowGap = 10,
+              .padding = 10,
+              .style = {.width = Fill(), .height = Fill()},
+              .sections = sections,
+              .headingHeight = 30,
               .heading = [&](int section) { Text(cx, "heading " + std::to_string(section)); }},
              [&](int index) { Text(cx, "cell " + std::to_string(index)); });
   };
@@ -187,7 +197,8 @@ namespace {
 TEST(ScrollArea, WheelMovesTheContentWithinItsRangeAndShowsAScrollbar) {
   TestHost host([](Context& cx) {
     ScrollArea(cx, {.width = 300, .height = 200}, [&] {
-      for (int i = 0; i < 10; ++i) Column(cx, {.key = i, .width = 100, .height = 100, .label = "item " + std::to_string(i)});
+      for (int i = 0; i < 10; ++i)
+        Column(cx, {.key = i, .width = 100, .height = 100, .label = "item " + std::to_string(i)});
     });
   });
   host.Settle();
@@ -204,7 +215,7 @@ TEST(ScrollArea, WheelMovesTheContentWithinItsRangeAndShowsAScrollbar) {
   host.Wheel({150, 100}, 5000);
   host.Settle();
   EXPECT_EQ(host.Find("item 9")->rect.y, 100);  // 1000 tall in 200: at most 800 down
-  host.Wheel({400, 100}, -5000);  // outside the area: nothing moves
+  host.Wheel({400, 100}, -5000);                // outside the area: nothing moves
   host.Settle();
   EXPECT_EQ(host.Find("item 9")->rect.y, 100);
 }

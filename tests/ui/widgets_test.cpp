@@ -88,47 +88,103 @@ TokenSplit splitAtSemicolons(std::string_view text, bool ended) {
 TEST(TokenField, TokensComeFromTheCutSuggestionsAndTheKeyboard) {
   const std::vector<std::string> suggestions = {"ERP", "WMS", "TMS"};
   const std::vector<TokenCase> cases = {
-      {"enter adds", {}, [](TestHost& h) { h.Type("搜索", "ERP"); h.Enter("搜索"); }, {"ERP"}, ""},
-      {"trimmed", {}, [](TestHost& h) { h.Type("搜索", "  仓库 \t"); h.Enter("搜索"); }, {"仓库"}, ""},
-      {"blank ignored", {"a"}, [](TestHost& h) { h.Type("搜索", "   "); h.Enter("搜索"); }, {"a"}, ""},
-      {"equal apart from case ignored", {"ERP"}, [](TestHost& h) { h.Type("搜索", "erp"); h.Enter("搜索"); }, {"ERP"}, ""},
+      {"enter adds",
+       {},
+       [](TestHost& h) {
+         h.Type("搜索", "ERP");
+         h.Enter("搜索");
+       },
+       {"ERP"},
+       ""},
+      {"trimmed",
+       {},
+       [](TestHost& h) {
+         h.Type("搜索", "  仓库 \t");
+         h.Enter("搜索");
+       },
+       {"仓库"},
+       ""},
+      {"blank ignored",
+       {"a"},
+       [](TestHost& h) {
+         h.Type("搜索", "   ");
+         h.Enter("搜索");
+       },
+       {"a"},
+       ""},
+      {"equal apart from case ignored",
+       {"ERP"},
+       [](TestHost& h) {
+         h.Type("搜索", "erp");
+         h.Enter("搜索");
+       },
+       {"ERP"},
+       ""},
       {"the cut runs at every edit", {}, [](TestHost& h) { h.Type("搜索", "a;b;c"); }, {"a", "b"}, "c"},
-      {"suggestion chosen", {}, [](TestHost& h) { h.Focus("搜索"); h.Click("TMS"); }, {"TMS"}, ""},
-      {"suggestion held apart from case not offered", {"tms"}, [](TestHost& h) {
+      {"suggestion chosen",
+       {},
+       [](TestHost& h) {
+         h.Focus("搜索");
+         h.Click("TMS");
+       },
+       {"TMS"},
+       ""},
+      {"suggestion held apart from case not offered",
+       {"tms"},
+       [](TestHost& h) {
          h.Focus("搜索");
          EXPECT_FALSE(h.Find("TMS"));
-       }, {"tms"}, ""},
-      {"suggestions filtered by the draft", {},
+       },
+       {"tms"},
+       ""},
+      {"suggestions filtered by the draft",
+       {},
        [](TestHost& h) {
          h.Type("搜索", "m");
          EXPECT_FALSE(h.Find("ERP"));
          h.Click("WMS");
        },
-       {"WMS"}, ""},
-      {"suggestion chosen by keyboard", {}, [](TestHost& h) {
+       {"WMS"},
+       ""},
+      {"suggestion chosen by keyboard",
+       {},
+       [](TestHost& h) {
          h.Focus("搜索");
          h.PressKey(KeyCode::Down);
          h.PressKey(KeyCode::Down);
          h.PressKey(KeyCode::Enter);
-       }, {"WMS"}, ""},
+       },
+       {"WMS"},
+       ""},
       {"remove a token", {"a", "b"}, [](TestHost& h) { h.Click("移除 a"); }, {"b"}, ""},
-      {"backspace in the empty input removes the last token", {"a", "b"}, [](TestHost& h) {
+      {"backspace in the empty input removes the last token",
+       {"a", "b"},
+       [](TestHost& h) {
          h.Focus("搜索");
          h.PressKey(KeyCode::Backspace);
-       }, {"a"}, ""},
-      {"backspace in a typed text edits it", {"a"}, [](TestHost& h) {
+       },
+       {"a"},
+       ""},
+      {"backspace in a typed text edits it",
+       {"a"},
+       [](TestHost& h) {
          h.Focus("搜索");
          h.TypeIntoFocus("仓库");
          h.PressKey(KeyCode::Backspace);
-       }, {"a"}, "仓"},
+       },
+       {"a"},
+       "仓"},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> tokens = c.initial;
     TestHost host([&](Context& cx) {
       TokenField(cx, tokens, suggestions,
-                 {.label = "搜索", .placeholder = "输入后回车…", .removeLabel = "移除",
-                  .split = splitAtSemicolons, .width = 620});
+                 {.label = "搜索",
+                  .placeholder = "输入后回车…",
+                  .removeLabel = "移除",
+                  .split = splitAtSemicolons,
+                  .width = 620});
     });
     host.Settle();
     c.act(host);
@@ -141,9 +197,8 @@ TEST(TokenField, TokensComeFromTheCutSuggestionsAndTheKeyboard) {
 TEST(TokenField, TokensThatDoNotFitGiveWayToACountAndTheInputKeepsItsRoom) {
   std::vector<std::string> tokens;
   for (int i = 0; i < 12; ++i) tokens.push_back("标签" + std::to_string(i));
-  TestHost host([&](Context& cx) {
-    TokenField(cx, tokens, {}, {.label = "搜索", .removeLabel = "移除", .width = 300});
-  });
+  TestHost host(
+      [&](Context& cx) { TokenField(cx, tokens, {}, {.label = "搜索", .removeLabel = "移除", .width = 300}); });
   host.Settle();
   std::optional<TestHost::Element> more;
   int hidden = 1;
@@ -188,9 +243,7 @@ struct SelectView {
   std::vector<std::string> options = {"跟随系统", "浅色", "深色"};
   int changes = 0;
   void operator()(Context& cx) {
-    Column(cx, {.padding = 20}, [&] {
-      changes += Select(cx, value, options, {.label = "主题"}).changed;
-    });
+    Column(cx, {.padding = 20}, [&] { changes += Select(cx, value, options, {.label = "主题"}).changed; });
   }
 };
 
@@ -320,11 +373,13 @@ TEST(WebViewElement, IsHostedOverItsBoxAndFollowsItFrameByFrame) {
   bool shown = true;
   TestHost host(
       [&](Context& cx) {
-        Column(cx, {.width = Fill(), .height = Fill(), .explicitWidth = narrowed ? std::optional<float>(799) : std::nullopt},
-               [&] {
-                 Row(cx, {.height = 30});
-                 if (shown) WebViewElement(cx, webView, {.width = Fill(), .height = Grow()});
-               });
+        Column(
+            cx,
+            {.width = Fill(), .height = Fill(), .explicitWidth = narrowed ? std::optional<float>(799) : std::nullopt},
+            [&] {
+              Row(cx, {.height = 30});
+              if (shown) WebViewElement(cx, webView, {.width = Fill(), .height = Grow()});
+            });
       },
       {800, 600});
   host.Frame();

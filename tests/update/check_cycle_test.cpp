@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "core/json.h"
 #include "platform/update/check_cycle.h"
 #include "platform/update/enablement.h"
@@ -114,10 +113,9 @@ class Cycle : public ::testing::Test {
 
   // Publishes a release and names it in the feed.
   void publish(const std::string& version, const std::string& notes = "") {
-    Download download = server_.Publish("/" + version + ".tar.gz",
-                                        test::TarGz({test::File("lumeno-tools", "program " + version),
-                                                     test::File(".lumeno-version", version)}),
-                                        key_);
+    Download download = server_.Publish(
+        "/" + version + ".tar.gz",
+        test::TarGz({test::File("lumeno-tools", "program " + version), test::File(".lumeno-version", version)}), key_);
     server_.PutFile("/feed.json", feed({{"version", jsonString(version)},
                                         {"url", jsonString(download.url)},
                                         {"size", std::to_string(download.size)},
@@ -148,7 +146,7 @@ TEST_F(Cycle, OfferInstallAndRelaunch) {
   runCycle({{ViewKind::Available, {"install"}}, {ViewKind::Ready, {"relaunch"}}});
 
   EXPECT_EQ(log_.Kinds(), (std::vector<ViewKind>{ViewKind::Available, ViewKind::Checking, ViewKind::Downloading,
-                                                  ViewKind::Installing, ViewKind::Ready}));
+                                                 ViewKind::Installing, ViewKind::Ready}));
   const View& offer = log_.views[0];
   EXPECT_EQ(offer.title, "A new version of Lumeno 工具箱 is available!");
   EXPECT_EQ(offer.message, "Lumeno 工具箱 0.2.0 is now available—you have 0.1.5. Would you like to install it now?");
@@ -163,7 +161,8 @@ TEST_F(Cycle, OfferInstallAndRelaunch) {
   EXPECT_EQ(offer.buttons[2].label, "Install Update");
   EXPECT_FALSE(log_.views[3].buttons.at(0).enabled) << "Cancel is disabled while installing";
   EXPECT_EQ(log_.views[4].message,
-            "Lumeno 工具箱 0.2.0 is installed and starts the next time you open Lumeno 工具箱. Relaunch now to start using it.");
+            "Lumeno 工具箱 0.2.0 is installed and starts the next time you open Lumeno 工具箱. Relaunch now to start "
+            "using it.");
 
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 0.2.0");
   EXPECT_EQ(relaunches_, 1);
@@ -180,8 +179,11 @@ TEST_F(Cycle, NothingIsOfferedForTheCurrentOrTheSkippedVersion) {
     const char* skipped;
     bool offered;
   };
-  const Case cases[] = {{"0.1.5", "", false}, {"v0.1.5+7", "", false}, {"0.1.4", "", false},
-                        {"0.2.0", "0.2.0", false}, {"0.2.1", "0.2.0", true}};
+  const Case cases[] = {{"0.1.5", "", false},
+                        {"v0.1.5+7", "", false},
+                        {"0.1.4", "", false},
+                        {"0.2.0", "0.2.0", false},
+                        {"0.2.1", "0.2.0", true}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.version);
     publish(test.version);
@@ -311,8 +313,9 @@ TEST_F(Cycle, UpdatesUnavailableWhenUpdatingStoppedBeingEnabled) {
   config_.productionBuild = false;
   runCycle({{ViewKind::Unavailable, {"ok"}}});
   ASSERT_EQ(log_.Kinds(), std::vector<ViewKind>{ViewKind::Unavailable});
-  EXPECT_EQ(log_.views[0].message,
-            "Lumeno 工具箱 cannot update itself where it is installed. If a package manager installed it, update it there.");
+  EXPECT_EQ(
+      log_.views[0].message,
+      "Lumeno 工具箱 cannot update itself where it is installed. If a package manager installed it, update it there.");
   EXPECT_EQ(server_.RequestCount(), 0);
 }
 

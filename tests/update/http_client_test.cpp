@@ -36,12 +36,18 @@ TEST(HttpClient, AllowsHttpsAndLoopbackHttpOnly) {
     bool allowed;
   };
   const Case cases[] = {
-      {"https://updates.example.com/feed.json", true},   {"HTTPS://updates.example.com/", true},
-      {"http://127.0.0.1:8080/feed.json", true},         {"http://127.200.3.4/x", true},
-      {"http://localhost/x", true},                      {"http://LOCALHOST:9/x", true},
-      {"http://[::1]:8080/x", true},                     {"http://updates.example.com/feed.json", false},
-      {"http://127.0.0.1.example.com/x", false},         {"http://128.0.0.1/x", false},
-      {"ftp://127.0.0.1/x", false},                      {"file:///etc/passwd", false},
+      {"https://updates.example.com/feed.json", true},
+      {"HTTPS://updates.example.com/", true},
+      {"http://127.0.0.1:8080/feed.json", true},
+      {"http://127.200.3.4/x", true},
+      {"http://localhost/x", true},
+      {"http://LOCALHOST:9/x", true},
+      {"http://[::1]:8080/x", true},
+      {"http://updates.example.com/feed.json", false},
+      {"http://127.0.0.1.example.com/x", false},
+      {"http://128.0.0.1/x", false},
+      {"ftp://127.0.0.1/x", false},
+      {"file:///etc/passwd", false},
       {"not a url", false},
   };
   for (const Case& test : cases) EXPECT_EQ(IsAllowedAddress(test.url), test.allowed) << test.url;
@@ -109,9 +115,8 @@ TEST(HttpClient, RetriesTwiceOnBusyStatusesThenFails) {
   EXPECT_EQ(storm.Count("/feed.json"), 3);
 
   std::atomic<int> calls = 0;
-  LoopbackServer recovering([&](const test::Request&) {
-    return ++calls == 1 ? test::Status(429, "Too Many Requests") : test::Ok("fine");
-  });
+  LoopbackServer recovering(
+      [&](const test::Request&) { return ++calls == 1 ? test::Status(429, "Too Many Requests") : test::Ok("fine"); });
   Fetched recovered = fetch(test::FastConfig(), recovering.Url("/feed.json"));
   ASSERT_TRUE(recovered.result) << recovered.result.error().message;
   EXPECT_EQ(recovered.body, "fine");
@@ -125,8 +130,7 @@ TEST(HttpClient, RetryWaitHonoursRetryAfterUpToTheCap) {
     Milliseconds want;
   };
   const Case cases[] = {
-      {0, std::nullopt, 1s}, {1, std::nullopt, 3s}, {0, 2, 2s},   {1, 2, 3s},
-      {0, 120, 30s},         {1, 30, 30s},          {0, 0, 1s},
+      {0, std::nullopt, 1s}, {1, std::nullopt, 3s}, {0, 2, 2s}, {1, 2, 3s}, {0, 120, 30s}, {1, 30, 30s}, {0, 0, 1s},
   };
   for (const Case& test : cases)
     EXPECT_EQ(RetryWait(test.retry, test.retryAfter, config), test.want)
@@ -142,7 +146,8 @@ TEST(HttpClient, ConnectionFailuresAreRetriedAndReported) {
   }
   Fetched fetched = fetch(test::FastConfig(), "http://127.0.0.1:" + std::to_string(port) + "/feed.json");
   ASSERT_FALSE(fetched.result);
-  EXPECT_TRUE(fetched.result.error().message.starts_with("GET http://127.0.0.1:" + std::to_string(port) + "/feed.json: "))
+  EXPECT_TRUE(
+      fetched.result.error().message.starts_with("GET http://127.0.0.1:" + std::to_string(port) + "/feed.json: "))
       << fetched.result.error().message;
 }
 
@@ -190,7 +195,8 @@ TEST(HttpClient, EndlessBodiesOfOtherStatusesAreNotReadAndEveryRequestHasADeadli
   config.requestDeadline = 500ms;
   Fetched trickling = fetch(config, server.Url("/file"));
   ASSERT_FALSE(trickling.result);
-  EXPECT_EQ(trickling.result.error().message, "GET " + server.Url("/file") + ": the request did not finish within 500ms");
+  EXPECT_EQ(trickling.result.error().message,
+            "GET " + server.Url("/file") + ": the request did not finish within 500ms");
   EXPECT_FALSE(trickling.body.empty());
 
   // A download may take its declared size at the floor rate on top of the deadline.

@@ -65,7 +65,8 @@ class Install : public ::testing::Test {
   // Nothing but the application's folder is left beside it.
   void expectNoLeftovers() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"app"});
   }
 
@@ -78,12 +79,12 @@ class Install : public ::testing::Test {
 };
 
 TEST_F(Install, ReplacesFilesKeepsOthersAndRemovesWhatThePreviousUpdateInstalled) {
-  ASSERT_TRUE(install(release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"),
-                                         File("lib/a.so", "a", 0600), File("lib/b.so", "b", 04777),
-                                         File("lib/c.so", "c", 0666), Symlink("current", "lib/a.so")})));
+  ASSERT_TRUE(install(
+      release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"), File("lib/a.so", "a", 0600),
+                        File("lib/b.so", "b", 04777), File("lib/c.so", "c", 0666), Symlink("current", "lib/a.so")})));
   EXPECT_EQ(events_, (std::vector<std::string>{"download", "all bytes"}));
   EXPECT_EQ(test::ReadFile(app_ / "lumeno-tools"), "program 2");
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat((app_ / "lumeno-tools").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   // Modes are masked: no set-id bits, nothing writable by others.
@@ -108,13 +109,13 @@ TEST_F(Install, ReplacesFilesKeepsOthersAndRemovesWhatThePreviousUpdateInstalled
 
 TEST_F(Install, PatchFromTheCurrentVersionIsUsedAndABrokenPatchFallsBackToTheArchive) {
   config_.currentVersion = "0.1.4";
-  ASSERT_TRUE(install(release("0.1.5", {File("lumeno-tools", "program 1"), File("data/old.txt", "old"),
-                                         File("data/same.txt", "same")})));
+  ASSERT_TRUE(install(release(
+      "0.1.5", {File("lumeno-tools", "program 1"), File("data/old.txt", "old"), File("data/same.txt", "same")})));
   config_.currentVersion = "0.1.5";
 
   // The patch also names a file of the user's: it stays.
-  std::string patch = releaseArchive("0.2.0", {File("lumeno-tools", "program 2"),
-                                               File(".lumeno-delta-removed", "data/old.txt\nuser-notes.txt\n")});
+  std::string patch = releaseArchive(
+      "0.2.0", {File("lumeno-tools", "program 2"), File(".lumeno-delta-removed", "data/old.txt\nuser-notes.txt\n")});
   Manifest manifest = release("0.2.0", {File("lumeno-tools", "program 2 (full)"), File("data/same.txt", "same")});
   manifest.deltas.push_back({"0.1.4", server_.Publish("/wrong-patch", "not used", key_)});
   manifest.deltas.push_back({"v0.1.5", server_.Publish("/patch", patch, key_)});
@@ -153,8 +154,8 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
   std::string tooDeep = "d";
   for (std::size_t depth = 1; depth <= kMaxPathDepth; ++depth) tooDeep += "/d";
   const std::vector<Case> cases = {
-      {"signed by another key",
-       [&](Manifest& m) { m.archive.signature = otherKey.Sign(good); }, "the update is not signed with the app's key"},
+      {"signed by another key", [&](Manifest& m) { m.archive.signature = otherKey.Sign(good); },
+       "the update is not signed with the app's key"},
       {"signature not Base64", [&](Manifest& m) { m.archive.signature = "!!not base64!!"; },
        "the update is not signed with the app's key"},
       {"public key too short", [&](Manifest&) { config_.publicKey = test::EncodeBase64(std::string(31, 'k')); },
@@ -168,8 +169,10 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
       {"path traversal", archive({File("a/../../evil", "x")}), "invalid path in update archive: \"a/../../evil\""},
       {"absolute path", archive({File("/tmp/evil", "x")}), "invalid path in update archive: \"/tmp/evil\""},
       {"the folder itself", archive({Folder("./")}), "invalid path in update archive: \"./\""},
-      {"link pointing out", archive({Symlink("out", "../outside")}), "update archive link \"out\" points outside the app"},
-      {"absolute link", archive({Symlink("passwd", "/etc/passwd")}), "update archive link \"passwd\" points outside the app"},
+      {"link pointing out", archive({Symlink("out", "../outside")}),
+       "update archive link \"out\" points outside the app"},
+      {"absolute link", archive({Symlink("passwd", "/etc/passwd")}),
+       "update archive link \"passwd\" points outside the app"},
       {"link chain escaping",
        archive({Folder("a"), Folder("deep/er"), Symlink("deep/er/s", "../../a"), Symlink("t", "deep/er/s/../../x")}),
        "update archive link \"t\" points outside the app"},
@@ -189,9 +192,7 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
       {"no version file", [&](Manifest& m) { m = release("0.2.0", TarGz({File("lumeno-tools", "program 2")})); },
        "the update archive has no .lumeno-version file"},
       {"an old release offered as new",
-       [&](Manifest& m) {
-         m = release("9.9.9", releaseArchive("0.1.0", {File("lumeno-tools", "program 0.1")}));
-       },
+       [&](Manifest& m) { m = release("9.9.9", releaseArchive("0.1.0", {File("lumeno-tools", "program 0.1")})); },
        "the update archive holds version \"0.1.0\", not the offered \"9.9.9\""},
       {"not newer than the running version",
        [&](Manifest& m) { m = release("0.1.5", {File("lumeno-tools", "program 1.5")}); },
@@ -228,9 +229,10 @@ TEST_F(Install, HostileUpdatesInstallNothing) {
 // 0.2.0 installs lib/libfoo.so; 0.3.0 turns lib into a link to lib64. Nothing is ever removed
 // through the new link, and a folder holding a file of the user's is never replaced.
 TEST_F(Install, AFolderTurnedIntoALinkKeepsTheUsersFilesAndTheNewOnes) {
-  ASSERT_TRUE(install(release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"), File("lib/libfoo.so", "foo 2")})));
-  const std::vector<TarEntry> linked = {File("lumeno-tools", "program 3", 0755), Symlink("lib", "lib64"), Folder("lib64"),
-                                        File("lib64/libfoo.so", "foo 3")};
+  ASSERT_TRUE(install(
+      release("0.2.0", {File("lumeno-tools", "program 2", 0755), Folder("lib"), File("lib/libfoo.so", "foo 2")})));
+  const std::vector<TarEntry> linked = {File("lumeno-tools", "program 3", 0755), Symlink("lib", "lib64"),
+                                        Folder("lib64"), File("lib64/libfoo.so", "foo 3")};
 
   test::WriteFile(app_ / "lib/user-plugin.so", "the user's");
   const auto before = test::Snapshot(app_);
@@ -259,8 +261,11 @@ TEST_F(Install, FailedReplacementPutsEveryFileBack) {
   test::WriteFile(staging / "lib/a.so", "new a");
   std::filesystem::create_directory(backup);
   // "lib/missing" is not in the staging folder, so moving it in fails after two files were replaced.
-  UnpackedTree tree{{{"lumeno-tools", EntryKind::File}, {"lib", EntryKind::Directory}, {"new", EntryKind::Directory},
-                     {"lib/a.so", EntryKind::File}, {"lib/missing", EntryKind::File}}};
+  UnpackedTree tree{{{"lumeno-tools", EntryKind::File},
+                     {"lib", EntryKind::Directory},
+                     {"new", EntryKind::Directory},
+                     {"lib/a.so", EntryKind::File},
+                     {"lib/missing", EntryKind::File}}};
   auto replaced = ReplaceFiles({app_, staging, backup, folder_.path() / "journal"}, tree, {"user-notes.txt"}, {});
   ASSERT_FALSE(replaced);
   EXPECT_EQ(test::Snapshot(app_), before);

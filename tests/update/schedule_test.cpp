@@ -21,9 +21,12 @@ TEST(Schedule, NextCheckDelay) {
       {"first check with no state at all", {}, 10s},
       {"recomputed three hours after the last success", {.checkedSinceStart = true, .lastCheck = now - 3h}, 21h},
       {"lastCheck in the future", {.checkedSinceStart = true, .lastCheck = now + 48h}, 24h},
-      {"failed, last success 30 hours ago", {.checkedSinceStart = true, .lastCheck = now - 30h, .lastFailure = now}, 1h},
+      {"failed, last success 30 hours ago",
+       {.checkedSinceStart = true, .lastCheck = now - 30h, .lastFailure = now},
+       1h},
       {"failed, regular time later than the retry",
-       {.checkedSinceStart = true, .lastCheck = now - 2h, .lastFailure = now - 10min}, 22h},
+       {.checkedSinceStart = true, .lastCheck = now - 2h, .lastFailure = now - 10min},
+       22h},
       {"never succeeded, failed just now", {.checkedSinceStart = true, .lastFailure = now}, 1h},
       {"overdue: at least the minimum delay", {.checkedSinceStart = true, .lastCheck = now - 25h}, 10s},
       {"never succeeded", {.checkedSinceStart = true}, 10s},
@@ -35,8 +38,9 @@ TEST(Schedule, NextCheckDelay) {
 
   Config shortInterval;
   shortInterval.checkInterval = 30min;
-  EXPECT_EQ(NextCheckDelay({.checkedSinceStart = true, .lastCheck = now - 40min, .lastFailure = now}, now, shortInterval),
-            30min)
+  EXPECT_EQ(
+      NextCheckDelay({.checkedSinceStart = true, .lastCheck = now - 40min, .lastFailure = now}, now, shortInterval),
+      30min)
       << "the retry after a failure waits at most one interval";
 }
 

@@ -14,8 +14,9 @@ namespace {
 class StateFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("lumeno-state-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("lumeno-state-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -46,18 +47,21 @@ TEST_F(StateFile, RoundTripWritesOnlySetMembersCompactly) {
   state.skippedVersion = "0.2.0";
   state.lastCheck = *ParseRfc3339("2026-12-16T21:04:05.5+08:00");
   ASSERT_TRUE(SaveState(file, state));
-  EXPECT_EQ(read(file),
-            R"({"automaticChecks":false,"automaticDownloads":true,"lastCheck":"2026-12-16T13:04:05.5Z","skippedVersion":"0.2.0"})");
+  EXPECT_EQ(
+      read(file),
+      R"({"automaticChecks":false,"automaticDownloads":true,"lastCheck":"2026-12-16T13:04:05.5Z","skippedVersion":"0.2.0"})");
   EXPECT_EQ(LoadState(file).state, state);
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(StateFile, DamagedFileKeepsWhatWasReadBeforeTheDamage) {
   std::filesystem::path file = folder_ / "updater.json";
-  write(file, R"({"automaticDownloads":true,"skippedVersion":"0.3.0","lastCheck":"2026-12-16T21:04:05Z" "automaticChecks":false})");
+  write(
+      file,
+      R"({"automaticDownloads":true,"skippedVersion":"0.3.0","lastCheck":"2026-12-16T21:04:05Z" "automaticChecks":false})");
   LoadedState loaded = LoadState(file);
   EXPECT_TRUE(loaded.writable);
   EXPECT_TRUE(loaded.state.automaticDownloads);
@@ -66,7 +70,8 @@ TEST_F(StateFile, DamagedFileKeepsWhatWasReadBeforeTheDamage) {
   EXPECT_FALSE(loaded.state.automaticChecks.has_value());
 
   // Members of the wrong type and unknown members are passed over.
-  write(file, R"({"automaticDownloads":"yes","skippedVersion":7,"extra":{"skippedVersion":"9"},"lastCheck":"yesterday"})");
+  write(file,
+        R"({"automaticDownloads":"yes","skippedVersion":7,"extra":{"skippedVersion":"9"},"lastCheck":"yesterday"})");
   EXPECT_EQ(LoadState(file).state, State{});
 }
 

@@ -15,7 +15,8 @@ struct Case {
 
 TEST(NotesHtml, RendersEachKindOfBlockAndInline) {
   const Case cases[] = {
-      {"# Title\n\nSome *text* and **bold**.", "<h1>Title</h1>\n<p>Some <em>text</em> and <strong>bold</strong>.</p>\n"},
+      {"# Title\n\nSome *text* and **bold**.",
+       "<h1>Title</h1>\n<p>Some <em>text</em> and <strong>bold</strong>.</p>\n"},
       {"### Fixes", "<h3>Fixes</h3>\n"},
       {"- one\n- two", "<ul>\n<li>one</li>\n<li>two</li>\n</ul>\n"},
       {"- one\n\n- two", "<ul>\n<li><p>one</p>\n</li>\n<li><p>two</p>\n</li>\n</ul>\n"},
@@ -65,12 +66,23 @@ TEST(NotesHtml, InvalidUtf8IsReplaced) {
 
 TEST(NotesHtml, LinkSchemes) {
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.test", true},  {"HTTPS://example.test", true}, {"Http://example.test", true},
-      {"mailto:a@example.test", true}, {"MailTo:a@example.test", true},
-      {"javascript:alert(1)", false},  {"JAVASCRIPT:alert(1)", false}, {"vbscript:x", false},
-      {"data:text/html,x", false},     {"file:///etc", false},         {"ftp://example.test", false},
-      {"httpsx://example.test", false}, {" https://example.test", false}, {"java\tscript:x", false},
-      {"//example.test", false},       {"https", false},               {":https", false},
+      {"https://example.test", true},
+      {"HTTPS://example.test", true},
+      {"Http://example.test", true},
+      {"mailto:a@example.test", true},
+      {"MailTo:a@example.test", true},
+      {"javascript:alert(1)", false},
+      {"JAVASCRIPT:alert(1)", false},
+      {"vbscript:x", false},
+      {"data:text/html,x", false},
+      {"file:///etc", false},
+      {"ftp://example.test", false},
+      {"httpsx://example.test", false},
+      {" https://example.test", false},
+      {"java\tscript:x", false},
+      {"//example.test", false},
+      {"https", false},
+      {":https", false},
       {"", false},
   };
   for (auto [uri, allowed] : cases) EXPECT_EQ(IsOpenableLink(uri), allowed) << uri;

@@ -25,7 +25,9 @@ TEST(PageHtml, JsonStringsCannotLeaveTheScript) {
       {"line\nnext\ttab\x01", "\"line\\nnext\\ttab\\u0001\""},
       {"sep\xE2\x80\xA8par\xE2\x80\xA9", "\"sep\\u2028par\\u2029\""},
       {"工具箱", "\"工具箱\""},
-      {"bad\xFF" "byte", "\"bad\\ufffdbyte\""},
+      {"bad\xFF"
+       "byte",
+       "\"bad\\ufffdbyte\""},
   };
   for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json) << text;
 }
@@ -53,7 +55,8 @@ TEST(PageHtml, ViewTextsStayInsideTheirScript) {
 
 TEST(PageHtml, IconAndSchemeAreApplied) {
   View view;
-  std::string html = PageHtml(view, 1, {.dark = true, .fontFamily = "Noto \"Sans\"", .iconDataUri = "data:image/png;base64,AAAA"});
+  std::string html =
+      PageHtml(view, 1, {.dark = true, .fontFamily = "Noto \"Sans\"", .iconDataUri = "data:image/png;base64,AAAA"});
   EXPECT_NE(html.find("<html lang=\"en\" class=\"dark\">"), std::string::npos);
   EXPECT_NE(html.find("<img id=\"icon\" alt=\"\" draggable=\"false\" src=\"data:image/png;base64,AAAA\">"),
             std::string::npos);
@@ -73,9 +76,9 @@ TEST(PageHtml, ContentSizeFitsTheLimits) {
     double width, height;
     ContentSize size;
   } cases[] = {
-      {false, 480, 132.2, {480, 133}},  {false, 300, 20, {480, 80}},     {false, 700.4, 900, {701, 600}},
-      {false, 5000, 100, {1000, 100}},  {true, 620, 440, {620, 440}},    {true, 400, 900, {620, 440}},
-      {true, 1200, 200, {1000, 440}},   {false, nan, nan, {480, 80}},    {false, -1e300, 1e300, {480, 600}},
+      {false, 480, 132.2, {480, 133}}, {false, 300, 20, {480, 80}},  {false, 700.4, 900, {701, 600}},
+      {false, 5000, 100, {1000, 100}}, {true, 620, 440, {620, 440}}, {true, 400, 900, {620, 440}},
+      {true, 1200, 200, {1000, 440}},  {false, nan, nan, {480, 80}}, {false, -1e300, 1e300, {480, 600}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FitContentSize(c.notes, c.width, c.height), c.size) << c.width << "x" << c.height;

@@ -34,9 +34,9 @@ void showCurrent(Demo& demo) {
   if (demo.views[demo.index].first == "downloading" && demo.screenshot.empty()) {
     demo.progress = std::thread([&demo] {
       constexpr double kTotal = 45600000;
-      for (double received = 12345678; received <= kTotal && !demo.stopProgress;
-           received += 1500000) {
-        demo.window->UpdateProgress(received / kTotal, fmt::format("{:.1f} MB of {:.1f} MB", received / 1e6, kTotal / 1e6));
+      for (double received = 12345678; received <= kTotal && !demo.stopProgress; received += 1500000) {
+        demo.window->UpdateProgress(received / kTotal,
+                                    fmt::format("{:.1f} MB of {:.1f} MB", received / 1e6, kTotal / 1e6));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
@@ -47,22 +47,25 @@ gboolean takeScreenshot(gpointer data) {
   auto* demo = static_cast<Demo*>(data);
   if (!demo->window->IsShown()) return G_SOURCE_CONTINUE;
   // Let the page draw its final size before the picture is taken.
-  g_timeout_add(900, [](gpointer data) -> gboolean {
-    auto* demo = static_cast<Demo*>(data);
-    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(demo->window->NativeWindow()));
-    std::string window = std::to_string(gdk_x11_surface_get_xid(surface));
-    const char* argv[] = {"import", "-window", window.c_str(), demo->screenshot.c_str(), nullptr};
-    gint exitStatus = 0;
-    g_autoptr(GError) error = nullptr;
-    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                      nullptr, &exitStatus, &error) ||
-        !g_spawn_check_wait_status(exitStatus, &error)) {
-      fmt::print(stderr, "taking the screenshot failed: {}\n", error ? error->message : "unknown error");
-      demo->status = 1;
-    }
-    g_main_loop_quit(demo->loop);
-    return G_SOURCE_REMOVE;
-  }, demo);
+  g_timeout_add(
+      900,
+      [](gpointer data) -> gboolean {
+        auto* demo = static_cast<Demo*>(data);
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(demo->window->NativeWindow()));
+        std::string window = std::to_string(gdk_x11_surface_get_xid(surface));
+        const char* argv[] = {"import", "-window", window.c_str(), demo->screenshot.c_str(), nullptr};
+        gint exitStatus = 0;
+        g_autoptr(GError) error = nullptr;
+        if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                          nullptr, &exitStatus, &error) ||
+            !g_spawn_check_wait_status(exitStatus, &error)) {
+          fmt::print(stderr, "taking the screenshot failed: {}\n", error ? error->message : "unknown error");
+          demo->status = 1;
+        }
+        g_main_loop_quit(demo->loop);
+        return G_SOURCE_REMOVE;
+      },
+      demo);
   return G_SOURCE_REMOVE;
 }
 

@@ -111,8 +111,8 @@ class UpdateWindowE2e : public testing::Test {
   // Posts a message as the page would, then returns once it has been handled: the page sends
   // the evaluation's result after the message on the same connection.
   void forgeAnswer(const std::string& serial, const std::string& action) {
-    js("window.webkit.messageHandlers.updateWindow.postMessage({type: 'answer', serial: '" + serial +
-       "', action: '" + action + "', checked: false}); 'sent'");
+    js("window.webkit.messageHandlers.updateWindow.postMessage({type: 'answer', serial: '" + serial + "', action: '" +
+       action + "', checked: false}); 'sent'");
   }
 
   std::string xid() {
@@ -143,8 +143,10 @@ class UpdateWindowE2e : public testing::Test {
 
   void clickButton(const std::string& label) {
     waitUntilPlaced();
-    std::string at = js("(() => { const b = [...document.querySelectorAll('#footer button')].find((b) => b.textContent === '" +
-                        label + "'); const r = b.getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()");
+    std::string at = js(
+        "(() => { const b = [...document.querySelectorAll('#footer button')].find((b) => b.textContent === '" + label +
+        "'); const r = b.getBoundingClientRect(); return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + "
+        "r.height / 2); })()");
     auto space = at.find(' ');
     ASSERT_NE(space, std::string::npos) << at;
     xdotool({"mousemove", "--sync", "--window", xid(), at.substr(0, space), at.substr(space + 1), "click", "1"});
@@ -255,7 +257,8 @@ TEST_F(UpdateWindowE2e, NotesLinkOnlyToWebAndMailAndThePageNeverNavigates) {
       {"#title", "true"}, {"#footer button", "true"}, {"#notes li", "false"}, {"#notes pre", "false"}};
   for (auto [selector, refused] : menus) {
     EXPECT_EQ(js(std::string("(() => { const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});"
-                             " document.querySelector('") + selector + "').dispatchEvent(e); return e.defaultPrevented; })()"),
+                             " document.querySelector('") +
+                 selector + "').dispatchEvent(e); return e.defaultPrevented; })()"),
               refused)
         << selector;
   }

@@ -5,17 +5,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <ostream>
+#include <thread>
 
-#include "support/spin.h"
-#include "support/fake_window.h"
 #include "../bridge/capture_stderr.h"
 #include "../bridge/fake_editor_host.h"
-#include "loopback_server.h"
 #include "core/json.h"
+#include "loopback_server.h"
 #include "platform/glib/ui_thread.h"
 #include "platform/web/webkit_engine.h"
+#include "support/fake_window.h"
+#include "support/spin.h"
 
 namespace web {
 namespace {
@@ -105,7 +105,9 @@ window.record = (name, promise) => promise.then(
     : {ok: false, name: error && error.name, message: error && error.message, method: error && error.method}; });
 </script>)";
 
-std::string page(const std::string& body) { return std::string("<!doctype html><meta charset=utf-8>") + kRecorder + body; }
+std::string page(const std::string& body) {
+  return std::string("<!doctype html><meta charset=utf-8>") + kRecorder + body;
+}
 
 class BridgeE2E : public ::testing::Test {
  protected:
@@ -170,9 +172,11 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
   EXPECT_EQ(results["ping"], J(R"({"ok":true,"value":"pong"})"));
   EXPECT_EQ(results["process"]["value"], J(R"({"ok":true,"message":"已处理: A4 / 发货单"})"));
   EXPECT_EQ(results["processEmpty"]["value"]["message"].Str(), "已处理:  / ");
-  EXPECT_EQ(results["wrongCase"],
-            J(R"({"ok":false,"name":"CallError","message":"method WebBridge.ping is not bound","method":"WebBridge.ping"})"));
-  EXPECT_EQ(results["badArgument"]["message"].Str(), "invalid argument 1: member \"action\": expected a string, found a number");
+  EXPECT_EQ(
+      results["wrongCase"],
+      J(R"({"ok":false,"name":"CallError","message":"method WebBridge.ping is not bound","method":"WebBridge.ping"})"));
+  EXPECT_EQ(results["badArgument"]["message"].Str(),
+            "invalid argument 1: member \"action\": expected a string, found a number");
   EXPECT_EQ(results["preAborted"], J(R"({"ok":false,"reason":"stopped early"})"));
   EXPECT_EQ(results["frozen"], J("true"));
 
@@ -201,8 +205,9 @@ TEST_F(BridgeE2E, TrustedPageCallsTheServices) {
   auto lines = bridge::testing::Unstamped(capture.Take());
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has("收到的请求：发货单"));
-  EXPECT_TRUE(has(R"(收到的请求：{"DataSetName":null,"TemplateName":"发货单","TemplateUrl":"","ParaHead":"","ParaValue":"",)"
-                  R"("Column":{"a":"\u003c1\u003e","b":"2"},"Data":null,"ModelType":"A4","SetPrinter":""})"));
+  EXPECT_TRUE(
+      has(R"(收到的请求：{"DataSetName":null,"TemplateName":"发货单","TemplateUrl":"","ParaHead":"","ParaValue":"",)"
+          R"("Column":{"a":"\u003c1\u003e","b":"2"},"Data":null,"ModelType":"A4","SetPrinter":""})"));
   EXPECT_TRUE(has("收到的请求："));
 }
 
@@ -256,7 +261,8 @@ TEST_F(BridgeE2E, OtherOriginsMayNotCall) {
   first.Serve("/outer", {.body = page(R"(<script>
     window.addEventListener('message', (event) => { results.frame = JSON.parse(event.data); });
     record('ping', lumeno.call('WebBridge.Ping'));
-  </script><iframe src=")" + second.Origin() + "/frame\"></iframe>")});
+  </script><iframe src=")" + second.Origin() +
+                                      "/frame\"></iframe>")});
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(widget), (first.Origin() + "/outer").c_str());
   results = waitForResults(widget, {"ping", "frame"});
   EXPECT_EQ(results["ping"]["value"].Str(), "pong");
@@ -294,8 +300,10 @@ TEST_F(BridgeE2E, HostilePagesAreAnsweredWithinBounds) {
   Json results = waitForResults(widget, {"tooLarge", "rawTooLarge", "longAction", "second", "sameId", "ping"});
   EXPECT_EQ(results["tooLarge"]["name"].Str(), "CallError");
   EXPECT_TRUE(results["tooLarge"]["message"].Str().starts_with("the call is too large")) << results["tooLarge"];
-  EXPECT_TRUE(results["rawTooLarge"]["value"]["error"].Str().starts_with("the call is too large: ")) << results["rawTooLarge"];
-  EXPECT_EQ(results["longAction"]["message"].Str(), "invalid argument 1: action has 300000 characters, at most 200 are allowed");
+  EXPECT_TRUE(results["rawTooLarge"]["value"]["error"].Str().starts_with("the call is too large: "))
+      << results["rawTooLarge"];
+  EXPECT_EQ(results["longAction"]["message"].Str(),
+            "invalid argument 1: action has 300000 characters, at most 200 are allowed");
   EXPECT_EQ(results["second"]["message"].Str(), "an input window is already open for this page");
   EXPECT_EQ(results["sameId"]["value"]["error"].Str(), "call 2 is still waiting for its reply");
   // The synthetic pageshow did not make the document a new one: its calls still go through.
@@ -354,8 +362,10 @@ TEST_F(BridgeE2E, EventsWaitForTheDocumentAndSurviveThrowingListeners) {
   ASSERT_TRUE(view->Emit("ERPReady", "\"a\""));
   ASSERT_TRUE(view->Emit("ERPReady", "\"b\""));
   EXPECT_FALSE(view->Emit("Unknown", "1"));
-  ASSERT_TRUE(spinUntil([&] { return evaluate(widget, "JSON.stringify(results.got)") != "[]" &&
-                                     Json::Parse(evaluate(widget, "JSON.stringify(results.got)")).Size() == 3; }));
+  ASSERT_TRUE(spinUntil([&] {
+    return evaluate(widget, "JSON.stringify(results.got)") != "[]" &&
+           Json::Parse(evaluate(widget, "JSON.stringify(results.got)")).Size() == 3;
+  }));
   Json got = Json::Parse(evaluate(widget, "JSON.stringify(results.got)"));
   EXPECT_EQ(got, J(R"(["on:a:complete","once:a","on:b:complete"])"));
 }

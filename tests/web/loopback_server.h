@@ -78,14 +78,13 @@ class LoopbackServer {
       if (auto found = routes_.find(path); found != routes_.end()) response = found->second;
     }
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + (response.status == 200 ? " OK" : " Other") +
-                       "\r\nContent-Type: " + response.contentType + "\r\nContent-Length: " +
-                       std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+                       "\r\nContent-Type: " + response.contentType +
+                       "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
     if (!response.location.empty()) head += "Location: " + response.location + "\r\n";
     std::string reply = head + "\r\n" + response.body;
     send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
     shutdown(connection, SHUT_WR);
-    while (recv(connection, buffer, sizeof buffer, 0) > 0) {
-    }
+    while (recv(connection, buffer, sizeof buffer, 0) > 0) {}
     close(connection);
   }
 

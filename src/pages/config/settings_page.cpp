@@ -89,8 +89,7 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
   appstate::settings& settings = app.Store->Settings;
   // Values from an edited file are shown as the defaults; they reach the file with the next save.
   if (settings.CpuOrGpu != "CPU") settings.CpuOrGpu = "GPU";
-  if (settings.WebTabOrWindow != "Tab" && settings.WebTabOrWindow != "Window" &&
-      settings.WebTabOrWindow != "System") {
+  if (settings.WebTabOrWindow != "Tab" && settings.WebTabOrWindow != "Window" && settings.WebTabOrWindow != "System") {
     settings.WebTabOrWindow = "Tab";
   }
   state->ThemeChoice = choiceFromScheme(settings.Theme);
@@ -100,21 +99,19 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
   static const std::vector<std::string> openModes = {"Tab", "Window", "System"};
   const ui::Theme& frameTheme = cx.ActiveTheme();
 
-  ui::Column(cx, {.padding = 16, .gap = 12, .background = frameTheme.background,
-                  .width = ui::Fill(), .height = ui::Fill()},
+  ui::Column(cx,
+             {.padding = 16, .gap = 12, .background = frameTheme.background, .width = ui::Fill(), .height = ui::Fill()},
              [&] {
                ui::Text(cx, title, {.size = 18, .heading = true});
                ui::Row(cx, {.align = ui::Align::Center}, [&] {
                  ui::Text(cx, "主题:", {.margin = {0, 8, 0, 0}});
-                 if (ui::Select(cx, state->ThemeChoice, schemeLabels(), {.width = 120, .label = "主题"})
-                         .changed) {
+                 if (ui::Select(cx, state->ThemeChoice, schemeLabels(), {.width = 120, .label = "主题"}).changed) {
                    settings.Theme = schemeFromChoice(state->ThemeChoice);
                    app.Plat->SetColorScheme(settings.Theme);
                    (void)app.Store->Save();  // a failure shows the shell's banner
                  }
                  ui::Text(cx, "强调色:", {.margin = {0, 8, 0, 30}});
-                 if (ui::Select(cx, state->AccentChoice, accentLabels(), {.width = 120, .label = "强调色"})
-                         .changed) {
+                 if (ui::Select(cx, state->AccentChoice, accentLabels(), {.width = 120, .label = "强调色"}).changed) {
                    settings.Accent = accentFromLabel(state->AccentChoice);
                    (void)app.Store->Save();  // a failure shows the shell's banner
                    cx.RequestFrame();
@@ -128,8 +125,7 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
                  ui::Select(cx, settings.CpuOrGpu, renderModes, {.width = 120, .label = "渲染方式"});
                });
                labelled(cx, "WebView打开方式:", [&] {
-                 ui::Select(cx, settings.WebTabOrWindow, openModes,
-                            {.width = 120, .label = "WebView打开方式"});
+                 ui::Select(cx, settings.WebTabOrWindow, openModes, {.width = 120, .label = "WebView打开方式"});
                });
                ui::Text(cx,
                         "Linux下由于WebKit的限制ERP二开编辑页在加速合成开启时会卡刷新，"
@@ -139,8 +135,7 @@ void Settings(ui::Context& cx, const appstate::App& app, const std::string& titl
                tabSleepRow(cx, app, *state);
                ui::Row(cx, {.width = ui::Fill()}, [&] {
                  ui::Spacer(cx);
-                 if (ui::Button(cx, "保存", ui::ButtonVariant::Primary, {.margin = {30, 50, 0, 0}})
-                         .clicked) {
+                 if (ui::Button(cx, "保存", ui::ButtonVariant::Primary, {.margin = {30, 50, 0, 0}}).clicked) {
                    cx.Defer([app, state] {
                      appstate::settings& current = app.Store->Settings;
                      current.Theme = schemeFromChoice(state->ThemeChoice);

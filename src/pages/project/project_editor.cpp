@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* kEditorWindow = "project-Edit";
 
-appstate::WindowSpec editorSpec(const appstate::App& app,
-                                const std::shared_ptr<appstate::NativeState>& state,
+appstate::WindowSpec editorSpec(const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
                                 EditorMode mode, std::string title) {
   appstate::WindowSpec spec;
   spec.WinName = kEditorWindow;
@@ -36,9 +35,8 @@ void formRow(ui::Context& cx, std::string_view label, const std::function<void()
 }  // namespace
 
 const std::vector<std::string>& ProjectIconChoices() {
-  static const std::vector<std::string> choices = {
-      "ERP", "ERP-phone", "RET", "RET-phone", "WMS", "WMS-phone", "DMP",
-      "TMS", "TMS-phone", "MALL", "MALL-phone", "JOB", "Other"};
+  static const std::vector<std::string> choices = {"ERP", "ERP-phone", "RET",  "RET-phone",  "WMS", "WMS-phone", "DMP",
+                                                   "TMS", "TMS-phone", "MALL", "MALL-phone", "JOB", "Other"};
   return choices;
 }
 
@@ -52,61 +50,59 @@ void StartAdding(const appstate::App& app, const std::shared_ptr<appstate::Nativ
 void StartEditing(const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
                   const appstate::ProjectEditState& project) {
   state->ProjectEdit = project;
-  app.Plat->OpenWindow(
-      editorSpec(app, state, EditorMode::Update, fmt::format("编辑 {}", project.Name)));
+  app.Plat->OpenWindow(editorSpec(app, state, EditorMode::Update, fmt::format("编辑 {}", project.Name)));
 }
 
-void ProjectEditorView(ui::Context& cx, const appstate::App& app,
-                       const std::shared_ptr<appstate::NativeState>& state, EditorMode mode) {
+void ProjectEditorView(ui::Context& cx, const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
+                       EditorMode mode) {
   const ui::Theme& theme = cx.ActiveTheme();
   appstate::ProjectEditState& edit = state->ProjectEdit;
-  ui::Column(cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Fill()},
-             [&] {
-               // Each input is named by its row's label (accessible name); the first one has the
-               // focus when the window opens, and Enter in any of them saves.
-               bool submitted = false;
-               auto text = [&](std::string_view label, std::string& value, bool first = false) {
-                 formRow(cx, label, [&] {
-                   submitted |= ui::TextInput(cx, value, {.label = label, .width = ui::Grow(),
-                                                          .margin = {0, 18, 0, 0}, .focus = first})
-                                    .submitted;
-                 });
-               };
-               text("项目名称:", edit.Name, true);
-               text("项目描述:", edit.Description);
-               text("项目组:", edit.Group);
-               formRow(cx, "图标:", [&] {
-                 submitted |= ui::Combobox(cx, edit.Icon, ProjectIconChoices(),
-                                           {.label = "图标:", .toggleLabel = "展开选项",
-                                            .width = ui::Grow(), .margin = {0, 18, 0, 0}})
-                                  .submitted;
-               });
-               text("URL:", edit.URL);
-               ui::Spacer(cx, {.width = ui::Fill(), .height = ui::Grow()});
-               ui::Row(cx, {.gap = 8, .width = ui::Fill(), .justify = ui::Align::End}, [&] {
-                 if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked) {
-                   cx.Defer([app] { app.Plat->CloseWindow(kEditorWindow); });
-                 }
-                 if (ui::Button(cx, "保存", ui::ButtonVariant::Primary).clicked || submitted) {
-                   cx.Defer([app, state, mode] {
-                     auto& projects = app.Store->Projects;
-                     const appstate::ProjectEditState& edited = state->ProjectEdit;
-                     if (mode == EditorMode::Insert) {
-                       projects.push_back(edited);
-                     } else {
-                       auto match = std::find_if(projects.begin(), projects.end(),
-                                                 [&](const auto& p) { return p.ID == edited.ID; });
-                       if (match != projects.end()) *match = edited;
-                     }
-                     app.Store->projectSearch.ProjectsChanged();
-                     // A failed write keeps the change in memory and shows the shell's banner.
-                     (void)app.Store->Save();
-                     app.Plat->CloseWindow(kEditorWindow);
-                   });
-                 }
-               });
-             });
+  ui::Column(
+      cx, {.padding = 20, .gap = 12, .background = theme.background, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        // Each input is named by its row's label (accessible name); the first one has the
+        // focus when the window opens, and Enter in any of them saves.
+        bool submitted = false;
+        auto text = [&](std::string_view label, std::string& value, bool first = false) {
+          formRow(cx, label, [&] {
+            submitted |=
+                ui::TextInput(cx, value, {.label = label, .width = ui::Grow(), .margin = {0, 18, 0, 0}, .focus = first})
+                    .submitted;
+          });
+        };
+        text("项目名称:", edit.Name, true);
+        text("项目描述:", edit.Description);
+        text("项目组:", edit.Group);
+        formRow(cx, "图标:", [&] {
+          submitted |=
+              ui::Combobox(cx, edit.Icon, ProjectIconChoices(),
+                           {.label = "图标:", .toggleLabel = "展开选项", .width = ui::Grow(), .margin = {0, 18, 0, 0}})
+                  .submitted;
+        });
+        text("URL:", edit.URL);
+        ui::Spacer(cx, {.width = ui::Fill(), .height = ui::Grow()});
+        ui::Row(cx, {.gap = 8, .width = ui::Fill(), .justify = ui::Align::End}, [&] {
+          if (ui::Button(cx, "取消", ui::ButtonVariant::Secondary).clicked) {
+            cx.Defer([app] { app.Plat->CloseWindow(kEditorWindow); });
+          }
+          if (ui::Button(cx, "保存", ui::ButtonVariant::Primary).clicked || submitted) {
+            cx.Defer([app, state, mode] {
+              auto& projects = app.Store->Projects;
+              const appstate::ProjectEditState& edited = state->ProjectEdit;
+              if (mode == EditorMode::Insert) {
+                projects.push_back(edited);
+              } else {
+                auto match =
+                    std::find_if(projects.begin(), projects.end(), [&](const auto& p) { return p.ID == edited.ID; });
+                if (match != projects.end()) *match = edited;
+              }
+              app.Store->projectSearch.ProjectsChanged();
+              // A failed write keeps the change in memory and shows the shell's banner.
+              (void)app.Store->Save();
+              app.Plat->CloseWindow(kEditorWindow);
+            });
+          }
+        });
+      });
 }
 
 void RequestDelete(appstate::NativeState& state, const appstate::ProjectEditState& project) {

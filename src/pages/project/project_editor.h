@@ -20,8 +20,8 @@ void StartAdding(const appstate::App& app, const std::shared_ptr<appstate::Nativ
 void StartEditing(const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
                   const appstate::ProjectEditState& project);
 // The editor window's view, every frame of that window.
-void ProjectEditorView(ui::Context& cx, const appstate::App& app,
-                       const std::shared_ptr<appstate::NativeState>& state, EditorMode mode);
+void ProjectEditorView(ui::Context& cx, const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
+                       EditorMode mode);
 
 void RequestDelete(appstate::NativeState& state, const appstate::ProjectEditState& project);
 // The confirmation dialog, built after the list page's content every frame.

@@ -12,8 +12,7 @@
 namespace pages {
 namespace {
 
-void notify(const appstate::App& app, appstate::NativeState& state, std::string title,
-            std::string message) {
+void notify(const appstate::App& app, appstate::NativeState& state, std::string title, std::string message) {
   state.ProjectImport.NoticeTitle = std::move(title);
   state.ProjectImport.Notice = std::move(message);
   // The chooser answers between frames: the dialog needs a frame of its own.
@@ -26,9 +25,8 @@ void startExport(const appstate::App& app, const std::shared_ptr<appstate::Nativ
     notify(app, *state, "导出项目", "没有可导出的项目。");
     return;
   }
-  appstate::FileChoice choice{.mode = appstate::FileChoice::Mode::Save,
-                              .title = "导出项目",
-                              .suggestedName = "lumeno-projects.json"};
+  appstate::FileChoice choice{
+      .mode = appstate::FileChoice::Mode::Save, .title = "导出项目", .suggestedName = "lumeno-projects.json"};
   app.Plat->ChooseFile(choice, [app, state, projects = std::move(projects)](std::optional<std::string> path) {
     if (!path) return;
     auto text = appstate::EncodeProjects(projects);
@@ -53,8 +51,7 @@ void readImport(const appstate::App& app, appstate::NativeState& state, const st
   import.Pending = std::move(document->Projects);
   import.Skipped.clear();
   for (const auto& skipped : document->Skipped) {
-    import.Skipped.push_back(fmt::format("· {}（{}）", skipped.Name,
-                                         skipped.URL.empty() ? "没有地址" : skipped.URL));
+    import.Skipped.push_back(fmt::format("· {}（{}）", skipped.Name, skipped.URL.empty() ? "没有地址" : skipped.URL));
   }
   if (import.Pending.empty()) {
     std::string message = "文件中没有可导入的项目。";
@@ -79,19 +76,20 @@ void previewDialog(ui::Context& cx, const appstate::App& app, appstate::NativeSt
   appstate::ProjectImport& import = state.ProjectImport;
   std::size_t duplicates = CountDuplicates(app.Store->Projects, import.Pending);
   std::string message =
-      duplicates > 0
-          ? fmt::format("将导入 {} 个项目，其中 {} 个与现有项目重名", import.Pending.size(), duplicates)
-          : fmt::format("将导入 {} 个项目", import.Pending.size());
+      duplicates > 0 ? fmt::format("将导入 {} 个项目，其中 {} 个与现有项目重名", import.Pending.size(), duplicates)
+                     : fmt::format("将导入 {} 个项目", import.Pending.size());
   if (!import.Skipped.empty()) {
-    message += fmt::format("\n\n以下 {} 个项目的地址不是 http 或 https，不会导入：\n{}",
-                           import.Skipped.size(), fmt::join(import.Skipped, "\n"));
+    message += fmt::format("\n\n以下 {} 个项目的地址不是 http 或 https，不会导入：\n{}", import.Skipped.size(),
+                           fmt::join(import.Skipped, "\n"));
   }
   std::vector<std::string> buttons = duplicates > 0
-      ? std::vector<std::string>{"取消", "跳过重名", "覆盖重名", "全部作为新项目"}
-      : std::vector<std::string>{"取消", "导入"};
-  std::optional<int> answer = ui::AlertDialog(
-      cx, {.key = duplicates > 0 ? "import-preview-names" : "import-preview",
-           .title = "导入项目", .message = message, .buttons = buttons, .defaultButton = 1});
+                                         ? std::vector<std::string>{"取消", "跳过重名", "覆盖重名", "全部作为新项目"}
+                                         : std::vector<std::string>{"取消", "导入"};
+  std::optional<int> answer = ui::AlertDialog(cx, {.key = duplicates > 0 ? "import-preview-names" : "import-preview",
+                                                   .title = "导入项目",
+                                                   .message = message,
+                                                   .buttons = buttons,
+                                                   .defaultButton = 1});
   if (!answer) return;
   import.PreviewOpen = false;
   std::vector<appstate::ProjectEditState> pending = std::move(import.Pending);
@@ -111,8 +109,7 @@ void previewDialog(ui::Context& cx, const appstate::App& app, appstate::NativeSt
 
 }  // namespace
 
-void ExchangeMenu(ui::Context& cx, const appstate::App& app,
-                  const std::shared_ptr<appstate::NativeState>& state,
+void ExchangeMenu(ui::Context& cx, const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
                   const std::vector<std::size_t>& shown) {
   static const std::vector<std::string> actions = {"导出项目…", "导入项目…"};
   std::optional<int> chosen = ui::MenuButton(cx, "导入/导出", actions, {.margin = {0, 8, 0, 0}});
@@ -131,9 +128,11 @@ void ExchangeDialogs(ui::Context& cx, const appstate::App& app, appstate::Native
     return;
   }
   if (import.NoticeTitle.empty()) return;
-  std::optional<int> answer = ui::AlertDialog(
-      cx, {.key = "import-notice", .title = import.NoticeTitle, .message = import.Notice,
-           .buttons = {"确定"}, .defaultButton = 0});
+  std::optional<int> answer = ui::AlertDialog(cx, {.key = "import-notice",
+                                                   .title = import.NoticeTitle,
+                                                   .message = import.Notice,
+                                                   .buttons = {"确定"},
+                                                   .defaultButton = 0});
   if (!answer) return;
   import.NoticeTitle.clear();
   import.Notice.clear();

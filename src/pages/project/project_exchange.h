@@ -16,8 +16,7 @@ namespace pages {
 
 // The menu button "导入/导出" with "导出项目…" (writes the stored projects at the indices `shown`:
 // those the search shows, all of them without a search) and "导入项目…".
-void ExchangeMenu(ui::Context& cx, const appstate::App& app,
-                  const std::shared_ptr<appstate::NativeState>& state,
+void ExchangeMenu(ui::Context& cx, const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
                   const std::vector<std::size_t>& shown);
 
 // The preview and message dialogs, built after the list page's content every frame.

@@ -16,23 +16,26 @@ namespace pages {
 namespace {
 
 const std::vector<std::string>& tokenSuggestions() {
-  static const std::vector<std::string> suggestions = {"ERP",   "WMS", "DMP", "TMS",
-                                                       "MALL",  "phone", "job", "Other"};
+  static const std::vector<std::string> suggestions = {"ERP", "WMS", "DMP", "TMS", "MALL", "phone", "job", "Other"};
   return suggestions;
 }
 
 // In place of a catalogue project's edit and delete buttons: the company's mark.
 void companyBadge(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Row(cx, {.padding = {3, 10}, .margin = {4, 0, 4, 0}, .radius = 11,
-               .background = ui::WithAlpha(theme.accent, 36), .height = ui::Px(28),
-               .align = ui::Align::Center, .tooltip = "由公司统一管理"},
+  ui::Row(cx,
+          {.padding = {3, 10},
+           .margin = {4, 0, 4, 0},
+           .radius = 11,
+           .background = ui::WithAlpha(theme.accent, 36),
+           .height = ui::Px(28),
+           .align = ui::Align::Center,
+           .tooltip = "由公司统一管理"},
           [&] { ui::Text(cx, "公司目录", {.size = 12, .color = theme.accent, .tooltip = "由公司统一管理"}); });
 }
 
 // A project's card; `managed` for the catalogue's, which the user opens but cannot change.
-void card(ui::Context& cx, const appstate::App& app,
-          const std::shared_ptr<appstate::NativeState>& state,
+void card(ui::Context& cx, const appstate::App& app, const std::shared_ptr<appstate::NativeState>& state,
           const appstate::ProjectEditState& project, bool managed) {
   const ui::Theme& theme = cx.ActiveTheme();
   auto cardStyle = [&](const ui::Response& response) {
@@ -50,37 +53,33 @@ void card(ui::Context& cx, const appstate::App& app,
                      .role = ui::Role::ListItem};
   };
   ui::Response clicked = ui::Pressable(cx, cardStyle, [&] {
-    ui::Column(cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Center},
-               [&] {
-                 // An icon typed outside the choices shows the neutral picture, so every card
-                 // keeps its shape; a nameless project says so instead of showing a blank.
-                 auto picture = app.Icons->GetSvg(project.Icon);
-                 if (!picture) picture = app.Icons->GetSvg("Other");
-                 if (picture) {
-                   ui::Svg(cx, picture, {.width = ui::Px(110), .height = ui::Grow(), .radius = 12});
-                 }
-                 if (project.Name.empty()) {
-                   ui::Text(cx, "（未命名）", {.color = theme.mutedText, .maxWidth = 149});
-                 } else {
-                   ui::Text(cx, project.Name, {.wrap = ui::TextWrap::Ellipsis, .maxWidth = 149});
-                 }
-                 if (managed) {
-                   companyBadge(cx);
-                   return;
-                 }
-                 ui::Row(cx, {}, [&] {
-                   if (ui::Button(cx, "编辑", ui::ButtonVariant::Secondary,
-                                  {.margin = {4, 4, 4, 0}, .height = ui::Px(28)})
-                           .clicked) {
-                     cx.Defer([app, state, project] { StartEditing(app, state, project); });
-                   }
-                   if (ui::Button(cx, "删除", ui::ButtonVariant::Ghost,
-                                  {.margin = {4, 0, 4, 4}, .height = ui::Px(28)})
-                           .clicked) {
-                     cx.Defer([state, project] { RequestDelete(*state, project); });
-                   }
-                 });
-               });
+    ui::Column(cx, {.gap = 8, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Center}, [&] {
+      // An icon typed outside the choices shows the neutral picture, so every card
+      // keeps its shape; a nameless project says so instead of showing a blank.
+      auto picture = app.Icons->GetSvg(project.Icon);
+      if (!picture) picture = app.Icons->GetSvg("Other");
+      if (picture) {
+        ui::Svg(cx, picture, {.width = ui::Px(110), .height = ui::Grow(), .radius = 12});
+      }
+      if (project.Name.empty()) {
+        ui::Text(cx, "（未命名）", {.color = theme.mutedText, .maxWidth = 149});
+      } else {
+        ui::Text(cx, project.Name, {.wrap = ui::TextWrap::Ellipsis, .maxWidth = 149});
+      }
+      if (managed) {
+        companyBadge(cx);
+        return;
+      }
+      ui::Row(cx, {}, [&] {
+        if (ui::Button(cx, "编辑", ui::ButtonVariant::Secondary, {.margin = {4, 4, 4, 0}, .height = ui::Px(28)})
+                .clicked) {
+          cx.Defer([app, state, project] { StartEditing(app, state, project); });
+        }
+        if (ui::Button(cx, "删除", ui::ButtonVariant::Ghost, {.margin = {4, 0, 4, 4}, .height = ui::Px(28)}).clicked) {
+          cx.Defer([state, project] { RequestDelete(*state, project); });
+        }
+      });
+    });
   });
   if (clicked.clicked) cx.Defer([app, project] { OpenProject(app, project); });
 }
@@ -94,8 +93,7 @@ struct Listing {
   std::vector<std::string> titles;
 };
 
-Listing listing(appstate::Store& store, std::vector<std::size_t>& shownOwn,
-                const std::vector<std::string>& tokens) {
+Listing listing(appstate::Store& store, std::vector<std::size_t>& shownOwn, const std::vector<std::string>& tokens) {
   Listing result;
   if (!store.Catalogue.empty()) {
     // One set of the catalogue's addresses per frame: asking the store for each shown project
@@ -132,66 +130,64 @@ void ProjectList(ui::Context& cx, const appstate::App& app, const std::string&,
   std::vector<std::size_t> shown = FilterProjects(*app.Store, state->ProjectQuery.QueryTokens);
   Listing listed = listing(*app.Store, shown, state->ProjectQuery.QueryTokens);
 
-  ui::Column(cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(),
-                  .height = ui::Fill()},
-             [&] {
-               ui::Row(cx, {.padding = 8, .borderWidth = {0, 0, 1, 0}, .borderColor = theme.border,
-                            .width = ui::Fill(), .align = ui::Align::Center},
-                       [&] {
-                         ui::Text(cx, "搜索项目:");
-                         if (auto search = app.Icons->GetSvg("search")) {
-                           float size = ui::FontSize(theme);
-                           ui::Svg(cx, search, {.width = ui::Px(size), .height = ui::Px(size),
-                                                .margin = {0, 8, 0, 4}});
-                         }
-                         // 620 wide when there is room; in a narrow window the field gives way
-                         // rather than the label and the button.
-                         ui::Row(cx, {.width = ui::Grow(), .maxWidth = 620}, [&] {
-                           ui::TokenField(cx, state->ProjectQuery.QueryTokens, tokenSuggestions(),
-                                          {.label = "搜索关键词",
-                                           .placeholder = "输入名称/描述/标签后回车…",
-                                           .removeLabel = "移除",
-                                           .split = SplitSearchTokens,
-                                           .width = ui::Fill()});
-                         });
-                         ui::Spacer(cx);
-                         ExchangeMenu(cx, app, state, shown);
-                         if (ui::Button(cx, "新增", ui::ButtonVariant::Primary,
-                                        {.margin = {0, 28, 0, 0}})
-                                 .clicked) {
-                           cx.Defer([app, state] { StartAdding(app, state); });
-                         }
-                       });
-               if (shown.empty() && !state->ProjectQuery.QueryTokens.empty()) {
-                 ui::Column(cx, {.padding = 40, .width = ui::Fill(), .height = ui::Grow(),
-                                 .align = ui::Align::Center},
-                            [&] { ui::Text(cx, "没有匹配的项目", {.color = theme.mutedText}); });
-                 return;
-               }
-               ui::GridView(cx, state->ProjectGridState,
-                            {.count = static_cast<int>(listed.managed.size() + shown.size()),
-                             .minCellWidth = 160,
-                             .cellHeight = 260,
-                             .rowGap = 12,
-                             .columnGap = 12,
-                             .padding = 12,
-                             .style = {.width = ui::Fill(), .height = ui::Grow()},
-                             .sections = listed.sections,
-                             .headingHeight = 24,
-                             .heading =
-                                 [&](int section) {
-                                   ui::Text(cx, listed.titles[section],
-                                            {.bold = true, .color = theme.mutedText, .heading = true});
-                                 }},
-                            [&](int index) {
-                              auto cell = static_cast<std::size_t>(index);
-                              bool managed = cell < listed.managed.size();
-                              const auto& project = managed ? *listed.managed[cell]
-                                                            : projects[shown[cell - listed.managed.size()]];
-                              ui::IdScope scope(cx, static_cast<long long>(project.ID));
-                              card(cx, app, state, project, managed);
-                            });
-             });
+  ui::Column(
+      cx, {.padding = 16, .gap = 12, .background = theme.background, .width = ui::Fill(), .height = ui::Fill()}, [&] {
+        ui::Row(cx,
+                {.padding = 8,
+                 .borderWidth = {0, 0, 1, 0},
+                 .borderColor = theme.border,
+                 .width = ui::Fill(),
+                 .align = ui::Align::Center},
+                [&] {
+                  ui::Text(cx, "搜索项目:");
+                  if (auto search = app.Icons->GetSvg("search")) {
+                    float size = ui::FontSize(theme);
+                    ui::Svg(cx, search, {.width = ui::Px(size), .height = ui::Px(size), .margin = {0, 8, 0, 4}});
+                  }
+                  // 620 wide when there is room; in a narrow window the field gives way
+                  // rather than the label and the button.
+                  ui::Row(cx, {.width = ui::Grow(), .maxWidth = 620}, [&] {
+                    ui::TokenField(cx, state->ProjectQuery.QueryTokens, tokenSuggestions(),
+                                   {.label = "搜索关键词",
+                                    .placeholder = "输入名称/描述/标签后回车…",
+                                    .removeLabel = "移除",
+                                    .split = SplitSearchTokens,
+                                    .width = ui::Fill()});
+                  });
+                  ui::Spacer(cx);
+                  ExchangeMenu(cx, app, state, shown);
+                  if (ui::Button(cx, "新增", ui::ButtonVariant::Primary, {.margin = {0, 28, 0, 0}}).clicked) {
+                    cx.Defer([app, state] { StartAdding(app, state); });
+                  }
+                });
+        if (shown.empty() && !state->ProjectQuery.QueryTokens.empty()) {
+          ui::Column(cx, {.padding = 40, .width = ui::Fill(), .height = ui::Grow(), .align = ui::Align::Center},
+                     [&] { ui::Text(cx, "没有匹配的项目", {.color = theme.mutedText}); });
+          return;
+        }
+        ui::GridView(
+            cx, state->ProjectGridState,
+            {.count = static_cast<int>(listed.managed.size() + shown.size()),
+             .minCellWidth = 160,
+             .cellHeight = 260,
+             .rowGap = 12,
+             .columnGap = 12,
+             .padding = 12,
+             .style = {.width = ui::Fill(), .height = ui::Grow()},
+             .sections = listed.sections,
+             .headingHeight = 24,
+             .heading =
+                 [&](int section) {
+                   ui::Text(cx, listed.titles[section], {.bold = true, .color = theme.mutedText, .heading = true});
+                 }},
+            [&](int index) {
+              auto cell = static_cast<std::size_t>(index);
+              bool managed = cell < listed.managed.size();
+              const auto& project = managed ? *listed.managed[cell] : projects[shown[cell - listed.managed.size()]];
+              ui::IdScope scope(cx, static_cast<long long>(project.ID));
+              card(cx, app, state, project, managed);
+            });
+      });
   DeleteDialog(cx, app, *state);
   ExchangeDialogs(cx, app, *state);
 }

@@ -33,9 +33,7 @@ ui::TokenSplit SplitSearchTokens(std::string_view text, bool ended) {
   };
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t width = text.substr(i).starts_with(kFullWidthComma) ? kFullWidthComma.size()
-                        : text[i] == ','                             ? 1
-                                                                     : 0;
+    std::size_t width = text.substr(i).starts_with(kFullWidthComma) ? kFullWidthComma.size() : text[i] == ',' ? 1 : 0;
     if (width == 0) {
       ++i;
       continue;

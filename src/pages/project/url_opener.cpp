@@ -16,10 +16,10 @@ lumeno::Result<void> OpenWithSystem(const std::string& url, const std::string& p
   gchar* argv[] = {const_cast<gchar*>(program.c_str()), const_cast<gchar*>(url.c_str()), nullptr};
   GPid pid = 0;
   g_autoptr(GError) error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                              G_SPAWN_STDOUT_TO_DEV_NULL),
-                     nullptr, nullptr, &pid, &error)) {
+  if (!g_spawn_async(
+          nullptr, argv, nullptr,
+          static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL),
+          nullptr, nullptr, &pid, &error)) {
     return lumeno::Fail(error != nullptr ? error->message : "cannot start " + program);
   }
   std::thread([pid, program, onFailure = std::move(onFailure)] {

@@ -85,9 +85,7 @@ GtkAccessibleRole gtkRoleOf(ui::Role role) {
   }
 }
 
-bool readOnly(ui::Role role) {
-  return role == ui::Role::Text || role == ui::Role::Heading || role == ui::Role::Image;
-}
+bool readOnly(ui::Role role) { return role == ui::Role::Text || role == ui::Role::Heading || role == ui::Role::Image; }
 
 void setBooleanState(GtkAccessible* accessible, GtkAccessibleState which, std::optional<bool> value) {
   if (value) {
@@ -196,16 +194,14 @@ void AccessibleProxies::Update(std::span<const ui::ElementRecord> elements) {
     std::string_view description = element.tooltip != element.name ? element.tooltip : std::string_view();
     if (record.description != description) {
       record.description = description;
-      gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                     record.description.c_str(), -1);
+      gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, record.description.c_str(), -1);
     }
     if (!(record.state == element.state)) {
       record.state = element.state;
       setBooleanState(accessible, GTK_ACCESSIBLE_STATE_SELECTED, element.state.selected);
       setBooleanState(accessible, GTK_ACCESSIBLE_STATE_EXPANDED, element.state.expanded);
       setTristate(accessible,
-                  element.role == ui::Role::ToggleButton ? GTK_ACCESSIBLE_STATE_PRESSED
-                                                         : GTK_ACCESSIBLE_STATE_CHECKED,
+                  element.role == ui::Role::ToggleButton ? GTK_ACCESSIBLE_STATE_PRESSED : GTK_ACCESSIBLE_STATE_CHECKED,
                   element.state.checked);
       gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_DISABLED, gboolean(element.state.disabled), -1);
     }

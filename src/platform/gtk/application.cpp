@@ -1,6 +1,6 @@
 // The application loop, quitting and relaunching, the colour scheme and window bookkeeping.
-#include "core/try.h"
 #include "platform/gtk/application.h"
+#include "core/try.h"
 
 #include <adwaita.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <climits>
 
 #include "core/log.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/desktop_font.h"
 #include "platform/gtk/global_shortcuts.h"
-#include "platform/glib/ui_thread.h"
 #include "platform/gtk/log_writer.h"
 #include "platform/gtk/window.h"
 #include "platform/gtk/window_state.h"
@@ -51,10 +51,8 @@ Application::Application() {
   g_set_prgname(LUMENO_APP_ID);
   g_set_application_name(LUMENO_APP_NAME);
   application_ = adw_application_new(LUMENO_APP_ID, G_APPLICATION_NON_UNIQUE);
-  g_signal_connect_swapped(application_, "startup",
-                           G_CALLBACK(+[](Application* self) { self->onStartup(); }), this);
-  g_signal_connect_swapped(application_, "activate",
-                           G_CALLBACK(+[](Application* self) { self->onActivate(); }), this);
+  g_signal_connect_swapped(application_, "startup", G_CALLBACK(+[](Application* self) { self->onStartup(); }), this);
+  g_signal_connect_swapped(application_, "activate", G_CALLBACK(+[](Application* self) { self->onActivate(); }), this);
   windowStates_ = std::make_unique<WindowStateFile>(WindowStateFile::DefaultPath());
 }
 
@@ -90,8 +88,7 @@ lumeno::Result<void> Application::Run() {
     releaseInstance();
     char* arguments[] = {executable_.data(), nullptr};
     g_autoptr(GError) error = nullptr;
-    if (!g_spawn_async(nullptr, arguments, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
-                       &error))
+    if (!g_spawn_async(nullptr, arguments, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error))
       return lumeno::Fail("重新启动失败: " + std::string(error->message));
   }
   return {};
@@ -113,13 +110,12 @@ void Application::onStartup() {
   g_object_unref(quit);
   shortcuts_ = std::make_unique<GlobalShortcuts>(gdk_display_get_default());
   applyColorScheme();
-  fontHandler_ = FollowDesktopFont(+[](void* self) { static_cast<Application*>(self)->RedrawAll(); }, this);
-  darkHandler_ = g_signal_connect_swapped(
-      adw_style_manager_get_default(), "notify::dark",
-      G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
-  highContrastHandler_ = g_signal_connect_swapped(
-      adw_style_manager_get_default(), "notify::high-contrast",
-      G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
+  fontHandler_ = FollowDesktopFont(
+      +[](void* self) { static_cast<Application*>(self)->RedrawAll(); }, this);
+  darkHandler_ = g_signal_connect_swapped(adw_style_manager_get_default(), "notify::dark",
+                                          G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
+  highContrastHandler_ = g_signal_connect_swapped(adw_style_manager_get_default(), "notify::high-contrast",
+                                                  G_CALLBACK(+[](Application* self) { self->RedrawAll(); }), this);
 }
 
 void Application::onActivate() {
@@ -167,9 +163,7 @@ void Application::applyColorScheme() {
   RedrawAll();
 }
 
-bool Application::IsDark() const {
-  return started_ && adw_style_manager_get_dark(adw_style_manager_get_default());
-}
+bool Application::IsDark() const { return started_ && adw_style_manager_get_dark(adw_style_manager_get_default()); }
 
 bool Application::IsHighContrast() const {
   return started_ && adw_style_manager_get_high_contrast(adw_style_manager_get_default());
@@ -183,12 +177,10 @@ lumeno::Result<std::shared_ptr<Window>> Application::CreateWindow(WindowOptions 
     return created;
   }
   if (!started_) return lumeno::Fail("应用尚未启动，不能创建窗口");
-  if (options.parent && options.parent->IsDestroyed())
-    return lumeno::Fail("父窗口已经关闭，不能创建子窗口");
+  if (options.parent && options.parent->IsDestroyed()) return lumeno::Fail("父窗口已经关闭，不能创建子窗口");
   if (!options.stateKey.empty() && !windowStatesLoaded_) {
     windowStatesLoaded_ = true;
-    if (auto loaded = windowStates_->Load(); !loaded)
-      lumeno::log::Printf("窗口状态未恢复: {}", loaded.error().message);
+    if (auto loaded = windowStates_->Load(); !loaded) lumeno::log::Printf("窗口状态未恢复: {}", loaded.error().message);
   }
   auto window = std::make_shared<Window>(*this, std::move(options));
   windows_.push_back(window);
@@ -203,8 +195,7 @@ void Application::RedrawAll() {
   for (auto& window : windows_) window->RequestRedraw();
 }
 
-lumeno::Result<void> Application::RegisterGlobalShortcut(std::string_view accelerator,
-                                                         std::function<void()> handler) {
+lumeno::Result<void> Application::RegisterGlobalShortcut(std::string_view accelerator, std::function<void()> handler) {
   if (!shortcuts_) return lumeno::Fail("应用尚未启动，不能注册快捷键");
   return shortcuts_->Register(accelerator, std::move(handler));
 }

@@ -49,8 +49,8 @@ class Application {
   lumeno::Result<Instance> Register(const std::string& lockPath);
   // A message dialog before the loop runs, with no window behind it: waits for the answer and
   // returns the chosen button's index; Escape or closing the dialog answers `cancelButton`.
-  int AskBeforeRun(const std::string& title, const std::string& text,
-                   const std::vector<std::string>& buttons, int defaultButton, int cancelButton);
+  int AskBeforeRun(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                   int defaultButton, int cancelButton);
 
   // What the application's "quit" action does (the desktop's quit command, or another process
   // over the session bus); without a callback it quits.
@@ -89,8 +89,7 @@ class Application {
   // focus; fails when another program holds the key. Wayland has no global grab: the shortcut
   // then works while a window of this application has the focus. Valid after the ready callback
   // has begun.
-  lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
-                                              std::function<void()> handler);
+  lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator, std::function<void()> handler);
 
   // Where window states are kept (tests point it elsewhere); default WindowStateFile's.
   void SetWindowStatePath(std::string path);

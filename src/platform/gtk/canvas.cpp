@@ -168,8 +168,8 @@ void Canvas::applyWindowRequests() {
     if (!gtk_widget_compute_point(area_, GTK_WIDGET(native), &inArea, &inWindow)) continue;
     double marginX = 0, marginY = 0;
     gtk_native_get_surface_transform(native, &marginX, &marginY);
-    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), device, int(request.button),
-                            inWindow.x + marginX, inWindow.y + marginY, request.time);
+    gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), device, int(request.button), inWindow.x + marginX,
+                            inWindow.y + marginY, request.time);
   }
 }
 
@@ -187,8 +187,7 @@ gboolean Canvas::onQueryTooltip(GtkWidget*, int x, int y, gboolean, GtkTooltip* 
   gtk_label_set_text(label, tip->text.c_str());
   gtk_label_set_wrap(label, g_utf8_strlen(tip->text.c_str(), -1) > kTooltipLineChars);
   gtk_tooltip_set_custom(tooltip, tooltipLabel_.get());
-  GdkRectangle area{int(tip->anchor.x), int(tip->anchor.y), int(tip->anchor.width),
-                    int(tip->anchor.height)};
+  GdkRectangle area{int(tip->anchor.x), int(tip->anchor.y), int(tip->anchor.width), int(tip->anchor.height)};
   gtk_tooltip_set_tip_area(tooltip, &area);
   return true;
 }

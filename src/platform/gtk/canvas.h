@@ -61,12 +61,11 @@ class Canvas final : private CanvasAreaOwner {
   void setCursor(ui::Cursor cursor);
 
   static gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer self);
-  gboolean onQueryTooltip(GtkWidget* widget, int x, int y, gboolean keyboard,
-                          GtkTooltip* tooltip);
+  gboolean onQueryTooltip(GtkWidget* widget, int x, int y, gboolean keyboard, GtkTooltip* tooltip);
 
   Window& window_;
   ui::Surface surface_;
-  Ref<GtkWidget> overlay_;  // shared with the window once it is the content
+  Ref<GtkWidget> overlay_;     // shared with the window once it is the content
   GtkWidget* area_ = nullptr;  // a child of the overlay
   std::vector<ui::InputEvent> pending_;
   bool frameScheduled_ = false;

@@ -47,9 +47,7 @@ GtkWidget* NewCanvasArea(CanvasAreaOwner* owner) {
   return GTK_WIDGET(area);
 }
 
-void DetachCanvasArea(GtkWidget* area) {
-  reinterpret_cast<LumenoCanvasArea*>(area)->owner = nullptr;
-}
+void DetachCanvasArea(GtkWidget* area) { reinterpret_cast<LumenoCanvasArea*>(area)->owner = nullptr; }
 
 // The overlay is a GtkOverlay subclass registered at run time (GTK keeps its instance structure
 // private): only the focus vfunc differs.
@@ -80,8 +78,7 @@ GType canvasOverlayType() {
     GTypeQuery query;
     g_type_query(GTK_TYPE_OVERLAY, &query);
     return g_type_register_static_simple(GTK_TYPE_OVERLAY, "LumenoCanvasOverlay", query.class_size,
-                                         canvasOverlayClassInit, query.instance_size, nullptr,
-                                         GTypeFlags(0));
+                                         canvasOverlayClassInit, query.instance_size, nullptr, GTypeFlags(0));
   }();
   return type;
 }

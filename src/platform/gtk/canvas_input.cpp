@@ -50,8 +50,7 @@ ui::KeyCode KeyCodeOf(guint keyval) {
   }
 }
 
-CanvasInput::CanvasInput(GtkWidget* area, GtkWidget* keyTarget, InputSink sink)
-    : area_(area), sink_(std::move(sink)) {
+CanvasInput::CanvasInput(GtkWidget* area, GtkWidget* keyTarget, InputSink sink) : area_(area), sink_(std::move(sink)) {
   GtkEventController* motion = gtk_event_controller_motion_new();
   Connect<&CanvasInput::onMotion>(motion, "motion", this);
   Connect<&CanvasInput::onEnter>(motion, "enter", this);
@@ -94,9 +93,7 @@ void CanvasInput::onMotion(GtkEventControllerMotion*, double x, double y) {
   sink_(ui::PointerMoved{position});
 }
 
-void CanvasInput::onEnter(GtkEventControllerMotion* controller, double x, double y) {
-  onMotion(controller, x, y);
-}
+void CanvasInput::onEnter(GtkEventControllerMotion* controller, double x, double y) { onMotion(controller, x, y); }
 
 void CanvasInput::onLeave(GtkEventControllerMotion*) { sink_(ui::PointerLeft{}); }
 

@@ -36,8 +36,7 @@ class CanvasInput {
   void onReleased(GtkGestureClick* gesture, int count, double x, double y);
   void onCancel(GtkGesture* gesture, GdkEventSequence* sequence);
   gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy);
-  gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                        GdkModifierType state);
+  gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state);
 
   GtkWidget* area_;
   GtkEventController* keys_ = nullptr;  // owned by the key target

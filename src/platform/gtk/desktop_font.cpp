@@ -60,13 +60,12 @@ unsigned long FollowDesktopFont(void (*redraw)(void*), void* data) {
     void (*redraw)(void*);
     void* data;
   };
-  return g_signal_connect_data(settings, "notify::gtk-font-name",
-                        G_CALLBACK(+[](GtkSettings* changed, GParamSpec*, Redraw* target) {
-                          apply(changed);
-                          target->redraw(target->data);
-                        }),
-                        new Redraw{redraw, data}, [](gpointer p, GClosure*) { delete static_cast<Redraw*>(p); },
-                        GConnectFlags{});
+  return g_signal_connect_data(
+      settings, "notify::gtk-font-name", G_CALLBACK(+[](GtkSettings* changed, GParamSpec*, Redraw* target) {
+        apply(changed);
+        target->redraw(target->data);
+      }),
+      new Redraw{redraw, data}, [](gpointer p, GClosure*) { delete static_cast<Redraw*>(p); }, GConnectFlags{});
 }
 
 }  // namespace gtkp

@@ -30,8 +30,7 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer data) {
 void ShowFileChooser(GtkWindow* parent, const FileChooserOptions& options,
                      std::function<void(std::optional<std::string>)> done) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      options.title.c_str(), parent,
-      options.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+      options.title.c_str(), parent, options.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       options.save ? "保存(_S)" : "打开(_O)", "取消(_C)");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   if (options.save && !options.suggestedName.empty()) {

@@ -40,8 +40,7 @@ GlobalShortcuts::~GlobalShortcuts() {
   if (xeventHandler_) g_signal_handler_disconnect(display_, xeventHandler_);
 }
 
-lumeno::Result<void> GlobalShortcuts::Register(std::string_view accelerator,
-                                               std::function<void()> handler) {
+lumeno::Result<void> GlobalShortcuts::Register(std::string_view accelerator, std::function<void()> handler) {
   std::string text(accelerator);
   Entry entry;
   if (!gtk_accelerator_parse(text.c_str(), &entry.keyval, &entry.modifiers) || entry.keyval == 0)
@@ -58,8 +57,8 @@ lumeno::Result<void> GlobalShortcuts::Register(std::string_view accelerator,
 
     gdk_x11_display_error_trap_push(display_);
     for (unsigned locks : kLockCombinations)
-      XGrabKey(display, static_cast<int>(entry.keycode), entry.xModifiers | locks, root, False,
-               GrabModeAsync, GrabModeAsync);
+      XGrabKey(display, static_cast<int>(entry.keycode), entry.xModifiers | locks, root, False, GrabModeAsync,
+               GrabModeAsync);
     XSync(display, False);
     int error = gdk_x11_display_error_trap_pop(display_);
     if (error != 0) {
@@ -68,8 +67,7 @@ lumeno::Result<void> GlobalShortcuts::Register(std::string_view accelerator,
       for (unsigned locks : kLockCombinations)
         XUngrabKey(display, static_cast<int>(entry.keycode), entry.xModifiers | locks, root);
       gdk_x11_display_error_trap_pop_ignored(display_);
-      if (error == BadAccess)
-        return lumeno::Fail("快捷键 \"" + text + "\" 已被其他程序占用");
+      if (error == BadAccess) return lumeno::Fail("快捷键 \"" + text + "\" 已被其他程序占用");
       return lumeno::Fail("注册快捷键 \"" + text + "\" 失败: " + describeXError(display, error));
     }
   }
@@ -98,16 +96,14 @@ void GlobalShortcuts::AttachTo(GtkWindow* window) {
   GtkEventController* controller = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_CAPTURE);
   auto* entries = new std::shared_ptr<Entries>(entries_);
-  g_signal_connect_data(controller, "key-pressed", G_CALLBACK(onKeyPressed), entries,
-                        [](gpointer data, GClosure*) {
-                          delete static_cast<std::shared_ptr<Entries>*>(data);
-                        },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      controller, "key-pressed", G_CALLBACK(onKeyPressed), entries,
+      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Entries>*>(data); }, GConnectFlags(0));
   gtk_widget_add_controller(GTK_WIDGET(window), controller);
 }
 
-gboolean GlobalShortcuts::onKeyPressed(GtkEventControllerKey*, guint keyval, guint,
-                                       GdkModifierType state, gpointer data) {
+gboolean GlobalShortcuts::onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                                       gpointer data) {
   const Entries& entries = **static_cast<std::shared_ptr<Entries>*>(data);
   for (const Entry& entry : entries) {
     if (gdk_keyval_to_lower(keyval) == gdk_keyval_to_lower(entry.keyval) &&

@@ -41,8 +41,8 @@ class GlobalShortcuts {
   };
   using Entries = std::vector<Entry>;
   static gboolean onXevent(GdkDisplay* display, gpointer xevent, gpointer self);
-  static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                               GdkModifierType state, gpointer entries);
+  static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
+                               gpointer entries);
 
   GdkDisplay* display_;
   bool x11_ = false;

@@ -23,8 +23,9 @@ namespace {
 // high contrast the border is as strong as the drawn inputs' borders, and follows the setting.
 void loadInputStyle(GtkCssProvider* provider) {
   bool highContrast = adw_style_manager_get_high_contrast(adw_style_manager_get_default());
-  std::string css = std::string("text.lumeno-input { background-color: @view_bg_color; color: @view_fg_color;"
-                                " border: 1px solid alpha(@view_fg_color, ") +
+  std::string css = std::string(
+                        "text.lumeno-input { background-color: @view_bg_color; color: @view_fg_color;"
+                        " border: 1px solid alpha(@view_fg_color, ") +
                     (highContrast ? "0.7" : "0.18") +
                     "); border-radius: 6px; padding: 0 8px; }"
                     "text.lumeno-input:focus-within { border-color: @accent_color; }";
@@ -93,8 +94,7 @@ struct HostedWidgets::Hosted {
   }
 };
 
-HostedWidgets::HostedWidgets(GtkOverlay* overlay, InputSink sink)
-    : overlay_(overlay), sink_(std::move(sink)) {
+HostedWidgets::HostedWidgets(GtkOverlay* overlay, InputSink sink) : overlay_(overlay), sink_(std::move(sink)) {
   installInputStyle();
   Connect<&HostedWidgets::onGetChildPosition>(overlay_, "get-child-position", this);
 }
@@ -146,8 +146,10 @@ HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
     // A web view moved here from another window leaves that one first.
     if (GtkWidget* parent = gtk_widget_get_parent(hosted->widget)) {
       auto keep = Ref<GtkWidget>::Retain(hosted->widget);
-      if (GTK_IS_FIXED(parent)) gtk_fixed_remove(GTK_FIXED(parent), hosted->widget);
-      else gtk_widget_unparent(hosted->widget);
+      if (GTK_IS_FIXED(parent))
+        gtk_fixed_remove(GTK_FIXED(parent), hosted->widget);
+      else
+        gtk_widget_unparent(hosted->widget);
     }
   }
   // The toolkit's focus follows the keyboard into the widget and out of it.
@@ -239,21 +241,18 @@ void HostedWidgets::updateText(Hosted& hosted, const ui::HostedWidget& wanted) {
   }
   if (wanted.label != hosted.label) {
     hosted.label = wanted.label;
-    gtk_accessible_update_property(GTK_ACCESSIBLE(text), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   wanted.label.c_str(), -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(text), GTK_ACCESSIBLE_PROPERTY_LABEL, wanted.label.c_str(), -1);
   }
   if (wanted.fontSize != hosted.fontSize) {
     hosted.fontSize = wanted.fontSize;
     PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes,
-                           pango_attr_size_new_absolute(int(wanted.fontSize * PANGO_SCALE)));
+    pango_attr_list_insert(attributes, pango_attr_size_new_absolute(int(wanted.fontSize * PANGO_SCALE)));
     gtk_text_set_attributes(text, attributes);
     pango_attr_list_unref(attributes);
   }
 }
 
-gboolean HostedWidgets::onGetChildPosition(GtkOverlay*, GtkWidget* child,
-                                           GdkRectangle* allocation) {
+gboolean HostedWidgets::onGetChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation) {
   for (auto& [id, hosted] : hosted_) {
     if (hosted->clipper != child) continue;
     allocation->x = int(std::lround(hosted->clip.x));

@@ -76,8 +76,7 @@ void Application::releaseInstance() {
 }
 
 int Application::AskBeforeRun(const std::string& title, const std::string& text,
-                              const std::vector<std::string>& buttons, int defaultButton,
-                              int cancelButton) {
+                              const std::vector<std::string>& buttons, int defaultButton, int cancelButton) {
   // Registering starts GTK; Register has usually done it already.
   if (!g_application_get_is_registered(G_APPLICATION(application_))) {
     g_application_register(G_APPLICATION(application_), nullptr, nullptr);
@@ -111,8 +110,7 @@ int Application::AskBeforeRun(const std::string& title, const std::string& text,
   g_main_loop_unref(wait.loop);
   gtk_window_destroy(GTK_WINDOW(dialog));
   g_object_unref(dialog);
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
   return wait.answer;
 }
 

@@ -12,8 +12,7 @@
 namespace gtkp {
 namespace {
 
-GLogWriterOutput writeThroughLogger(GLogLevelFlags level, const GLogField* fields, gsize count,
-                                    gpointer) {
+GLogWriterOutput writeThroughLogger(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
   // Debug and info messages stay with GLib, which shows them only when G_MESSAGES_DEBUG asks.
   if (level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) {
     return g_log_writer_default(level, fields, count, nullptr);

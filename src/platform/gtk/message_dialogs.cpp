@@ -45,20 +45,17 @@ void MessageDialogs::Update(const std::vector<ui::DialogRequest>& requests, GtkW
     listed[key] = true;
     if (dialogs_.contains(key)) continue;
     GtkWidget* widget = adw_message_dialog_new(parent, request.title.c_str(),
-                                               request.message.empty() ? nullptr
-                                                                       : request.message.c_str());
+                                               request.message.empty() ? nullptr : request.message.c_str());
     auto* message = ADW_MESSAGE_DIALOG(widget);
     gtk_window_set_modal(GTK_WINDOW(widget), true);
     for (std::size_t index = 0; index < request.buttons.size(); ++index) {
       std::string response = std::to_string(index);
       adw_message_dialog_add_response(message, response.c_str(), request.buttons[index].c_str());
     }
-    if (request.defaultButton >= 0 &&
-        request.defaultButton < static_cast<int>(request.buttons.size())) {
+    if (request.defaultButton >= 0 && request.defaultButton < static_cast<int>(request.buttons.size())) {
       std::string response = std::to_string(request.defaultButton);
       adw_message_dialog_set_default_response(message, response.c_str());
-      adw_message_dialog_set_response_appearance(message, response.c_str(),
-                                                 ADW_RESPONSE_SUGGESTED);
+      adw_message_dialog_set_response_appearance(message, response.c_str(), ADW_RESPONSE_SUGGESTED);
     }
     // Escape or the window manager's close: answered as dismissed.
     adw_message_dialog_set_close_response(message, "dismissed");

@@ -16,13 +16,9 @@ namespace gtkp {
 
 namespace {
 
-GdkRGBA rgba(ui::Color color) {
-  return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
-}
+GdkRGBA rgba(ui::Color color) { return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f}; }
 
-graphene_rect_t graphene(const ui::Rect& rect) {
-  return GRAPHENE_RECT_INIT(rect.x, rect.y, rect.width, rect.height);
-}
+graphene_rect_t graphene(const ui::Rect& rect) { return GRAPHENE_RECT_INIT(rect.x, rect.y, rect.width, rect.height); }
 
 GskRoundedRect rounded(const ui::Rect& rect, const ui::Corners& radius) {
   GskRoundedRect shape;
@@ -97,15 +93,13 @@ void strokeBorder(GtkSnapshot* snapshot, const ui::StrokeBorder& border) {
     if (strip.Empty()) continue;
     graphene_rect_t clip = graphene(strip);
     gtk_snapshot_push_clip(snapshot, &clip);
-    gtk_snapshot_append_linear_gradient(snapshot, &bounds, &start, &end, stops.data(),
-                                        stops.size());
+    gtk_snapshot_append_linear_gradient(snapshot, &bounds, &start, &end, stops.data(), stops.size());
     gtk_snapshot_pop(snapshot);
   }
   gtk_snapshot_pop(snapshot);
 }
 
-void drawText(GtkSnapshot* snapshot, const ui::DrawList& list, const ui::DrawText& run,
-              PangoLayout* layout) {
+void drawText(GtkSnapshot* snapshot, const ui::DrawList& list, const ui::DrawText& run, PangoLayout* layout) {
   if (run.color.a == 0) return;
   ui::ConfigureLayout(layout, run, list.Text(run));
   GdkRGBA color = rgba(run.color);
@@ -142,8 +136,7 @@ void pushClip(GtkSnapshot* snapshot, const ui::PushClip& clip) {
 
 }  // namespace
 
-void PaintDrawList(GtkSnapshot* snapshot, const ui::DrawList& list, float scale,
-                   const PaintResources& resources) {
+void PaintDrawList(GtkSnapshot* snapshot, const ui::DrawList& list, float scale, const PaintResources& resources) {
   int openClips = 0;
   for (const ui::DrawCommand& command : list.Commands()) {
     if (const auto* fill = std::get_if<ui::FillRect>(&command)) {

@@ -16,8 +16,7 @@ struct PaintResources {
 
 // Appends `list` to `snapshot` at `scale` device pixels per logical pixel. Clips left open by
 // an unbalanced list are closed at the end; an unmatched pop is ignored.
-void PaintDrawList(GtkSnapshot* snapshot, const ui::DrawList& list, float scale,
-                   const PaintResources& resources);
+void PaintDrawList(GtkSnapshot* snapshot, const ui::DrawList& list, float scale, const PaintResources& resources);
 
 // The Pango context the toolkit measures text with: paint with the same, or a run that just
 // fits could be cut with "…".

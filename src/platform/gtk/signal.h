@@ -14,9 +14,7 @@ struct Trampoline;
 template <auto Method, class Object, class Result, class... Args>
 struct Trampoline<Method, Result (Object::*)(Args...)> {
   using Owner = Object;
-  static Result Call(Args... args, gpointer data) {
-    return (static_cast<Object*>(data)->*Method)(args...);
-  }
+  static Result Call(Args... args, gpointer data) { return (static_cast<Object*>(data)->*Method)(args...); }
 };
 
 }  // namespace detail

@@ -14,24 +14,21 @@ namespace {
 constexpr std::size_t kMaxTextures = 2048;
 
 std::uint32_t packed(ui::Color color) {
-  return (std::uint32_t(color.r) << 24) | (std::uint32_t(color.g) << 16) |
-         (std::uint32_t(color.b) << 8) | color.a;
+  return (std::uint32_t(color.r) << 24) | (std::uint32_t(color.g) << 16) | (std::uint32_t(color.b) << 8) | color.a;
 }
 
-Ref<GdkTexture> renderSvg(const ui::SvgImage& image, int width, int height,
-                          std::optional<ui::Color> tint) {
+Ref<GdkTexture> renderSvg(const ui::SvgImage& image, int width, int height, std::optional<ui::Color> tint) {
   std::string_view source = image.Source();
   g_autoptr(GError) error = nullptr;
-  Ref<RsvgHandle> handle = Ref<RsvgHandle>::Adopt(rsvg_handle_new_from_data(
-      reinterpret_cast<const guint8*>(source.data()), source.size(), &error));
+  Ref<RsvgHandle> handle = Ref<RsvgHandle>::Adopt(
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(source.data()), source.size(), &error));
   if (!handle) {
     lumeno::log::Printf("SVG 渲染失败: {}", error ? error->message : "");
     return {};
   }
   if (tint) {
     std::string css = fmt::format("svg {{ color: #{:02x}{:02x}{:02x}; }}", tint->r, tint->g, tint->b);
-    if (!rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(css.data()),
-                                    css.size(), &error)) {
+    if (!rsvg_handle_set_stylesheet(handle.get(), reinterpret_cast<const guint8*>(css.data()), css.size(), &error)) {
       lumeno::log::Printf("SVG 颜色设置失败: {}", error->message);
       g_clear_error(&error);
     }
@@ -49,8 +46,8 @@ Ref<GdkTexture> renderSvg(const ui::SvgImage& image, int width, int height,
   GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(surface), gsize(stride) * height);
   cairo_surface_destroy(surface);
   // Cairo's ARGB32 is premultiplied, native-endian: B, G, R, A in memory on little-endian.
-  Ref<GdkTexture> texture = Ref<GdkTexture>::Adopt(
-      gdk_memory_texture_new(width, height, GDK_MEMORY_DEFAULT, bytes, gsize(stride)));
+  Ref<GdkTexture> texture =
+      Ref<GdkTexture>::Adopt(gdk_memory_texture_new(width, height, GDK_MEMORY_DEFAULT, bytes, gsize(stride)));
   g_bytes_unref(bytes);
   return texture;
 }
@@ -62,8 +59,7 @@ GdkTexture* TextureCache::Svg(const std::shared_ptr<ui::SvgImage>& image, int wi
   if (!image || width <= 0 || height <= 0) return nullptr;
   SvgKey key{image.get(), width, height, tint ? packed(*tint) : 0, tint.has_value()};
   auto found = svgs_.find(key);
-  if (found != svgs_.end() && found->second.image.lock() == image)
-    return found->second.texture.get();
+  if (found != svgs_.end() && found->second.image.lock() == image) return found->second.texture.get();
   if (svgs_.size() + bitmaps_.size() >= kMaxTextures) svgs_.clear();
   Ref<GdkTexture> texture = renderSvg(*image, width, height, tint);
   if (!texture) return nullptr;
@@ -75,8 +71,7 @@ GdkTexture* TextureCache::Svg(const std::shared_ptr<ui::SvgImage>& image, int wi
 GdkTexture* TextureCache::Bitmap(const std::shared_ptr<ui::Bitmap>& bitmap) {
   if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
   auto found = bitmaps_.find(bitmap.get());
-  if (found != bitmaps_.end() && found->second.bitmap.lock() == bitmap)
-    return found->second.texture.get();
+  if (found != bitmaps_.end() && found->second.bitmap.lock() == bitmap) return found->second.texture.get();
   if (svgs_.size() + bitmaps_.size() >= kMaxTextures) bitmaps_.clear();
   const auto& pixels = bitmap->Pixels();
   GBytes* bytes = g_bytes_new(pixels.data(), pixels.size());

@@ -20,8 +20,7 @@ class TextureCache {
  public:
   // The SVG rendered at width × height device pixels; with a tint, currentColor is that colour.
   // Null when the image cannot be rendered.
-  GdkTexture* Svg(const std::shared_ptr<ui::SvgImage>& image, int width, int height,
-                  std::optional<ui::Color> tint);
+  GdkTexture* Svg(const std::shared_ptr<ui::SvgImage>& image, int width, int height, std::optional<ui::Color> tint);
   GdkTexture* Bitmap(const std::shared_ptr<ui::Bitmap>& bitmap);
   std::size_t Size() const { return svgs_.size() + bitmaps_.size(); }
 

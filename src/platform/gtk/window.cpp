@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "core/log.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/gtk/application.h"
 #include "platform/gtk/canvas.h"
-#include "platform/glib/ui_thread.h"
 #include "platform/gtk/window_shortcuts.h"
 
 // Xlib's macros (None, Status) clash with C++ names: included after everything else.
@@ -39,17 +39,14 @@ GdkSurface* surfaceOf(GtkWindow* window) {
   return native ? gtk_native_get_surface(native) : nullptr;
 }
 
-bool isX11(GdkSurface* surface) {
-  return surface && GDK_IS_X11_SURFACE(surface);
-}
+bool isX11(GdkSurface* surface) { return surface && GDK_IS_X11_SURFACE(surface); }
 
 // Whether a rectangle overlaps any monitor, so that a remembered position from a monitor that
 // is gone does not put the window out of sight.
 bool onSomeMonitor(GdkDisplay* display, const WindowState& state) {
   GListModel* monitors = gdk_display_get_monitors(display);
   for (guint index = 0; index < g_list_model_get_n_items(monitors); ++index) {
-    Ref<GdkMonitor> monitor =
-        Ref<GdkMonitor>::Adopt(GDK_MONITOR(g_list_model_get_item(monitors, index)));
+    Ref<GdkMonitor> monitor = Ref<GdkMonitor>::Adopt(GDK_MONITOR(g_list_model_get_item(monitors, index)));
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor.get(), &area);
     GdkRectangle window{state.x, state.y, state.width, state.height};
@@ -187,14 +184,12 @@ void Window::onMap(GtkWidget* widget, gpointer data) {
   Position target;
   if (self->pendingPosition_) {
     target = *self->pendingPosition_;
-  } else if (Window* parent = AsGtkWindow(self->options_.parent.get());
-             parent && !parent->IsDestroyed()) {
+  } else if (Window* parent = AsGtkWindow(self->options_.parent.get()); parent && !parent->IsDestroyed()) {
     // Centred on the parent; the window manager's own rule for transients varies.
     ui::Bounds owner = parent->boundsNow();
     target = {owner.x + (owner.width - width) / 2, owner.y + (owner.height - height) / 2};
   } else {
-    GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface),
-                                                             surface);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface), surface);
     if (!monitor) return;
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
@@ -223,8 +218,7 @@ gboolean Window::onFirstTick(GtkWidget* widget, GdkFrameClock*, gpointer data) {
   if (extraWidth < 0 || extraWidth > kMaxDecoration) extraWidth = 0;
   if (extraHeight < 0 || extraHeight > kMaxDecoration) extraHeight = 0;
   if (extraWidth != 0 || extraHeight != 0)
-    gtk_window_set_default_size(self->window_, self->wantedWidth_ + extraWidth,
-                                self->wantedHeight_ + extraHeight);
+    gtk_window_set_default_size(self->window_, self->wantedWidth_ + extraWidth, self->wantedHeight_ + extraHeight);
   return G_SOURCE_REMOVE;
 }
 
@@ -246,8 +240,8 @@ void Window::applyPosition(int x, int y) {
   gtk_native_get_surface_transform(GTK_NATIVE(window_), &shadowX, &shadowY);
   int scale = gdk_surface_get_scale_factor(surface);
   Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
-  XMoveWindow(display, gdk_x11_surface_get_xid(surface),
-              static_cast<int>((x - shadowX) * scale), static_cast<int>((y - shadowY) * scale));
+  XMoveWindow(display, gdk_x11_surface_get_xid(surface), static_cast<int>((x - shadowX) * scale),
+              static_cast<int>((y - shadowY) * scale));
   XFlush(display);
 }
 
@@ -257,8 +251,7 @@ ui::Bounds Window::boundsNow() const {
   GtkWidget* widget = GTK_WIDGET(window_);
   bounds.width = gtk_widget_get_width(widget);
   bounds.height = gtk_widget_get_height(widget);
-  if (bounds.width <= 0 || bounds.height <= 0)
-    gtk_window_get_default_size(window_, &bounds.width, &bounds.height);
+  if (bounds.width <= 0 || bounds.height <= 0) gtk_window_get_default_size(window_, &bounds.width, &bounds.height);
   GdkSurface* surface = surfaceOf(window_);
   if (!isX11(surface) || !gtk_widget_get_realized(widget)) return bounds;
 
@@ -267,8 +260,8 @@ ui::Bounds Window::boundsNow() const {
   ::Window child = 0;
   int rootX = 0, rootY = 0;
   gdk_x11_display_error_trap_push(gdkDisplay);
-  XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface),
-                        gdk_x11_display_get_xrootwindow(gdkDisplay), 0, 0, &rootX, &rootY, &child);
+  XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), gdk_x11_display_get_xrootwindow(gdkDisplay), 0, 0,
+                        &rootX, &rootY, &child);
   if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) return bounds;
   double shadowX = 0, shadowY = 0;
   gtk_native_get_surface_transform(GTK_NATIVE(window_), &shadowX, &shadowY);
@@ -317,8 +310,7 @@ void Window::Unmaximise() {
 }
 
 bool Window::IsMaximised() const {
-  return askUI<bool>(
-      [this] { return !destroyed_ && gtk_window_is_maximized(window_); }, false);
+  return askUI<bool>([this] { return !destroyed_ && gtk_window_is_maximized(window_); }, false);
 }
 
 bool Window::IsMinimised() const {

@@ -14,8 +14,7 @@ namespace gtkp {
 namespace json = lumeno::json;
 
 std::string WindowStateFile::DefaultPath() {
-  g_autofree char* path =
-      g_build_filename(g_get_user_config_dir(), "LumenoTools", "windows.json", nullptr);
+  g_autofree char* path = g_build_filename(g_get_user_config_dir(), "LumenoTools", "windows.json", nullptr);
   return path;
 }
 
@@ -43,10 +42,9 @@ lumeno::Result<void> WindowStateFile::Load() {
     };
     auto x = integer("x"), y = integer("y"), width = integer("width"), height = integer("height");
     const json::Value* maximised = entry.Find("maximised");
-    if (entry.kind != json::Kind::Object || !x || !y || !width || !height || *width <= 0 ||
-        *height <= 0 || maximised == nullptr || maximised->kind != json::Kind::Boolean)
-      return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 中 " + lumeno::Quote(item.name) +
-                          " 的内容不完整");
+    if (entry.kind != json::Kind::Object || !x || !y || !width || !height || *width <= 0 || *height <= 0 ||
+        maximised == nullptr || maximised->kind != json::Kind::Boolean)
+      return lumeno::Fail("窗口状态文件 " + lumeno::Quote(path_) + " 中 " + lumeno::Quote(item.name) + " 的内容不完整");
     loaded[item.name] = {*x, *y, *width, *height, maximised->boolean};
   }
   states_ = std::move(loaded);
@@ -59,9 +57,7 @@ std::optional<WindowState> WindowStateFile::Get(const std::string& key) const {
   return found->second;
 }
 
-void WindowStateFile::Put(const std::string& key, const WindowState& state) {
-  states_[key] = state;
-}
+void WindowStateFile::Put(const std::string& key, const WindowState& state) { states_[key] = state; }
 
 lumeno::Result<void> WindowStateFile::Save() const {
   // Indented by two, windows and members in name order: the form earlier versions wrote.
@@ -71,15 +67,13 @@ lumeno::Result<void> WindowStateFile::Save() const {
     json::AppendString(text, key);
     text += ": {\n    \"height\": " + std::to_string(state.height) +
             ",\n    \"maximised\": " + (state.maximised ? "true" : "false") +
-            ",\n    \"width\": " + std::to_string(state.width) +
-            ",\n    \"x\": " + std::to_string(state.x) +
+            ",\n    \"width\": " + std::to_string(state.width) + ",\n    \"x\": " + std::to_string(state.x) +
             ",\n    \"y\": " + std::to_string(state.y) + "\n  }";
   }
   text += states_.empty() ? "}\n" : "\n}\n";
 
   g_autofree char* folder = g_path_get_dirname(path_.c_str());
-  if (g_mkdir_with_parents(folder, 0700) != 0)
-    return lumeno::Fail("无法创建文件夹 " + lumeno::Quote(folder));
+  if (g_mkdir_with_parents(folder, 0700) != 0) return lumeno::Fail("无法创建文件夹 " + lumeno::Quote(folder));
   if (auto written = lumeno::ReplaceFileContent(path_, text); !written)
     return lumeno::Fail("写入窗口状态文件失败: " + written.error().message);
   return {};

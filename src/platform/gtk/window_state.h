@@ -11,8 +11,8 @@
 namespace gtkp {
 
 struct WindowState {
-  int x = 0, y = 0;            // top-left of the restored (not maximised) window
-  int width = 0, height = 0;   // restored size in logical pixels
+  int x = 0, y = 0;           // top-left of the restored (not maximised) window
+  int width = 0, height = 0;  // restored size in logical pixels
   bool maximised = false;
 
   bool operator==(const WindowState&) const = default;

@@ -35,8 +35,7 @@ Color Color::Hex(std::string_view text) { return Parse(text).value_or(Color{}); 
 Color Mix(Color c, Color o, float t) {
   if (t < 0.0f) t = 0.0f;
   if (t > 1.0f) t = 1.0f;
-  return {mixChannel(c.r, o.r, t), mixChannel(c.g, o.g, t), mixChannel(c.b, o.b, t),
-          mixChannel(c.a, o.a, t)};
+  return {mixChannel(c.r, o.r, t), mixChannel(c.g, o.g, t), mixChannel(c.b, o.b, t), mixChannel(c.a, o.a, t)};
 }
 
 Color ScaleAlpha(Color c, float k) {

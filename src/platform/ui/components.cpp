@@ -63,8 +63,8 @@ Response Button(Context& cx, std::string_view label, ButtonVariant variant, cons
       [&] { Text(cx, label, {.size = FontSize(theme)}); });
 }
 
-Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::string_view label,
-                    IconButtonSize size, const ButtonOptions& options) {
+Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::string_view label, IconButtonSize size,
+                    const ButtonOptions& options) {
   const Theme& theme = cx.ActiveTheme();
   float f = FontSize(theme);
   bool regular = size == IconButtonSize::Regular;
@@ -73,9 +73,7 @@ Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::str
   return Pressable(
       cx,
       [&](const Response& r) {
-        Color fill = r.pressed   ? ScaleAlpha(theme.text, 0.14f)
-                     : r.hovered ? ScaleAlpha(theme.text, 0.08f)
-                                 : Color{};
+        Color fill = r.pressed ? ScaleAlpha(theme.text, 0.14f) : r.hovered ? ScaleAlpha(theme.text, 0.08f) : Color{};
         return Style{.key = options.key,
                      .margin = options.margin,
                      .radius = theme.radius,
@@ -102,17 +100,16 @@ void SidebarSection(Context& cx, std::string_view title, const std::function<voi
   float f = FontSize(theme);
   Column(cx, {.gap = s, .width = Fill(), .align = Align::Stretch}, [&] {
     Row(cx, {.width = Fill(), .align = Align::Center}, [&] {
-      Row(cx, {.padding = {s, 2 * s}, .width = Grow(), .align = Align::Center, .clip = true}, [&] {
-        Text(cx, title, {.size = 0.8f * f, .bold = true, .color = theme.mutedText, .heading = true});
-      });
+      Row(cx, {.padding = {s, 2 * s}, .width = Grow(), .align = Align::Center, .clip = true},
+          [&] { Text(cx, title, {.size = 0.8f * f, .bold = true, .color = theme.mutedText, .heading = true}); });
       if (actions) actions();
     });
     if (body) body();
   });
 }
 
-Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<SvgImage>& icon,
-                     bool selected, Key key) {
+Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<SvgImage>& icon, bool selected,
+                     Key key) {
   const Theme& theme = cx.ActiveTheme();
   float s = SpacingUnit(theme);
   return Pressable(cx,
@@ -135,18 +132,28 @@ Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<
 
 Response Switch(Context& cx, bool& value, std::string_view label, const SwitchOptions& options) {
   const Theme& theme = cx.ActiveTheme();
-  Response response = Pressable(
-      cx,
-      {.key = options.key, .margin = options.margin, .gap = 8, .align = Align::Center, .label = label,
-       .role = Role::CheckBox, .state = {.checked = value}},
-      [&] {
-        Color track = value ? theme.accent : Mix(theme.background, theme.text, 0.25f);
-        Row(cx,
-            {.padding = 2, .radius = 10, .background = track, .width = 36, .height = 20,
-             .align = Align::Center, .justify = value ? Align::End : Align::Start},
-            [&] { Column(cx, {.radius = 8, .background = theme.surface, .width = 16, .height = 16}); });
-        Text(cx, label, {.size = FontSize(theme)});
-      });
+  Response response =
+      Pressable(cx,
+                {.key = options.key,
+                 .margin = options.margin,
+                 .gap = 8,
+                 .align = Align::Center,
+                 .label = label,
+                 .role = Role::CheckBox,
+                 .state = {.checked = value}},
+                [&] {
+                  Color track = value ? theme.accent : Mix(theme.background, theme.text, 0.25f);
+                  Row(cx,
+                      {.padding = 2,
+                       .radius = 10,
+                       .background = track,
+                       .width = 36,
+                       .height = 20,
+                       .align = Align::Center,
+                       .justify = value ? Align::End : Align::Start},
+                      [&] { Column(cx, {.radius = 8, .background = theme.surface, .width = 16, .height = 16}); });
+                  Text(cx, label, {.size = FontSize(theme)});
+                });
   if (response.clicked) {
     value = !value;
     response.changed = true;

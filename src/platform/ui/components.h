@@ -26,13 +26,13 @@ enum class ButtonVariant : std::uint8_t {
 };
 
 struct ButtonOptions {
-  Key key;                    // id key; default: position
-  Edges margin;               // outer space
-  Length width;               // Auto: fits the label
-  Length height;              // Auto: label plus padding
-  std::string_view tooltip;   // tooltip while hovered
-  Role role = Role::Auto;     // what assistive technology calls it (Auto: a button)
-  AccessibleState state;      // its states for assistive technology (a section's expanded)
+  Key key;                   // id key; default: position
+  Edges margin;              // outer space
+  Length width;              // Auto: fits the label
+  Length height;             // Auto: label plus padding
+  std::string_view tooltip;  // tooltip while hovered
+  Role role = Role::Auto;    // what assistive technology calls it (Auto: a button)
+  AccessibleState state;     // its states for assistive technology (a section's expanded)
 };
 
 // A text button: padding 1.5 s × 3.5 s, the theme's radius, border width 1.
@@ -54,8 +54,12 @@ Response IconButton(Context& cx, const std::shared_ptr<SvgImage>& icon, std::str
 template <class Sections>
 void SidebarContainer(Context& cx, Sections&& sections) {
   float s = SpacingUnit(cx.ActiveTheme());
-  Column(cx, {.padding = {0, 3 * s, 3 * s, 3 * s}, .gap = 3 * s, .width = Fill(),
-              .align = Align::Stretch, .arrows = Arrows::Vertical},
+  Column(cx,
+         {.padding = {0, 3 * s, 3 * s, 3 * s},
+          .gap = 3 * s,
+          .width = Fill(),
+          .align = Align::Stretch,
+          .arrows = Arrows::Vertical},
          sections);
 }
 
@@ -66,12 +70,12 @@ void SidebarSection(Context& cx, std::string_view title, const std::function<voi
 
 // A full-width item: icon (4.5 s square, accent colour) and label; selected items carry the text
 // colour at a tenth of its opacity as background.
-Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<SvgImage>& icon,
-                     bool selected, Key key = {});
+Response SidebarItem(Context& cx, std::string_view label, const std::shared_ptr<SvgImage>& icon, bool selected,
+                     Key key = {});
 
 struct SwitchOptions {
-  Key key;        // id key
-  Edges margin;   // outer space
+  Key key;       // id key
+  Edges margin;  // outer space
 };
 
 // A switch bound to `value`, with its label to the right. A click flips it (changed).

@@ -33,7 +33,8 @@ Id FrameState::ClaimId(Key key) {
   Id id = key.Set() ? key.Under(scope.id) : HashKey(scope.id, static_cast<std::int64_t>(scope.counter));
   ++scope.counter;
   if (!seen.Insert(id).second) {
-    ReportError(Misuse::DuplicateId, fmt::format("duplicate element id {:016x} in one frame (keys in a loop must be unique)", id));
+    ReportError(Misuse::DuplicateId,
+                fmt::format("duplicate element id {:016x} in one frame (keys in a loop must be unique)", id));
     // Keep the frame going with an id of its own so retained state is not shared by accident.
     id = HashKey(id, static_cast<std::int64_t>(nodes.size()) + 1);
     seen.Insert(id);
@@ -77,8 +78,7 @@ Response FrameState::ResponseFor(Id id, Interaction interaction) const {
   if (interaction == Interaction::Pressable) {
     response.pressed = active == id && pointerDown;
     response.clicked = std::find(clicked.begin(), clicked.end(), id) != clicked.end();
-    response.doubleClicked =
-        std::find(doubleClicked.begin(), doubleClicked.end(), id) != doubleClicked.end();
+    response.doubleClicked = std::find(doubleClicked.begin(), doubleClicked.end(), id) != doubleClicked.end();
   }
   response.focused = id != 0 && focused == id;
   return response;
@@ -109,9 +109,7 @@ const TextEdited* FrameState::EditFor(Id id) const {
   return last;
 }
 
-bool FrameState::SubmittedFor(Id id) const {
-  return std::find(submits.begin(), submits.end(), id) != submits.end();
-}
+bool FrameState::SubmittedFor(Id id) const { return std::find(submits.begin(), submits.end(), id) != submits.end(); }
 
 std::optional<bool> FrameState::FocusFor(Id id) const {
   std::optional<bool> focused;
@@ -138,8 +136,7 @@ void FrameState::RequestFocus(Id id) {
   RequestFrame();
 }
 
-void FrameState::OpenOverlay(const Style& style, Rect anchor, bool fullWindow,
-                             Interaction interaction) {
+void FrameState::OpenOverlay(const Style& style, Rect anchor, bool fullWindow, Interaction interaction) {
   Id id = ClaimId(style.key);
   int index = static_cast<int>(nodes.size());
   Node& node = nodes.emplace_back();
@@ -242,9 +239,8 @@ Response Context::OpenElement(Direction direction, const Style& style, Interacti
   node.interaction = interaction;
   state.open.push_back(index);
   state.scopes.push_back({node.id, 0, index});
-  return state.ResponseFor(node.id, style.windowDrag && interaction == Interaction::None
-                                        ? Interaction::Pressable
-                                        : interaction);
+  return state.ResponseFor(node.id,
+                           style.windowDrag && interaction == Interaction::None ? Interaction::Pressable : interaction);
 }
 
 void Context::CloseElement() {
@@ -264,9 +260,7 @@ void Context::CloseElement() {
   state.lastNode = index;
 }
 
-Response Context::PeekResponse(Key key) const {
-  return state_->ResponseFor(NextId(key), Interaction::Pressable);
-}
+Response Context::PeekResponse(Key key) const { return state_->ResponseFor(NextId(key), Interaction::Pressable); }
 
 std::optional<Rect> Context::PreviousRect(Id id) const {
   const PreviousElement* found = state_->previous.Find(id);
@@ -274,9 +268,7 @@ std::optional<Rect> Context::PreviousRect(Id id) const {
   return found->rect;
 }
 
-Id Context::LastId() const {
-  return state_->lastNode >= 0 ? state_->nodes[state_->lastNode].id : 0;
-}
+Id Context::LastId() const { return state_->lastNode >= 0 ? state_->nodes[state_->lastNode].id : 0; }
 
 Point Context::PointerPosition() const { return state_->pointer; }
 bool Context::PointerInWindow() const { return state_->pointerIn; }

@@ -81,8 +81,7 @@ class Context {
   // --- Elements (low level; elements.h wraps these) ----------------------------------------
   // Opens a container; children opened until CloseElement belong to it. Returns its response
   // (hovered for plain boxes; pressed/clicked/doubleClicked for pressables).
-  Response OpenElement(Direction direction, const Style& style,
-                       Interaction interaction = Interaction::None);
+  Response OpenElement(Direction direction, const Style& style, Interaction interaction = Interaction::None);
   void CloseElement();
   // The response the next element opened here would get (so its style can depend on it).
   Response PeekResponse(Key key = {}) const;
@@ -102,8 +101,7 @@ class Context {
   template <class T>
   T& State(Id id) {
     return *static_cast<T*>(stateSlot(
-        id, typeid(T), []() -> void* { return new T(); },
-        [](void* value) { delete static_cast<T*>(value); }));
+        id, typeid(T), []() -> void* { return new T(); }, [](void* value) { delete static_cast<T*>(value); }));
   }
 
   // The toolkit's own per-frame machinery (elements and components use it).

@@ -46,8 +46,8 @@ enum class TextAlign : std::uint8_t { Start, Center, End };
 // (text_layout.h) from these fields, at `origin` (the top-left corner of the layout).
 struct DrawText {
   Point origin;
-  float width = 0;      // layout width for wrapping, cutting and alignment
-  float height = 0;     // measured height of the layout
+  float width = 0;               // layout width for wrapping, cutting and alignment
+  float height = 0;              // measured height of the layout
   std::uint32_t textOffset = 0;  // the text: DrawList::Text(*this)
   std::uint32_t textLength = 0;
   float fontSize = 14;  // pixels (absolute size)
@@ -79,8 +79,7 @@ struct PushClip {
 
 struct PopClip {};
 
-using DrawCommand =
-    std::variant<FillRect, StrokeBorder, DrawText, DrawSvg, DrawBitmap, PushClip, PopClip>;
+using DrawCommand = std::variant<FillRect, StrokeBorder, DrawText, DrawSvg, DrawBitmap, PushClip, PopClip>;
 
 class DrawList {
  public:

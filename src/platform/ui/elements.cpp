@@ -155,9 +155,8 @@ enum class Backdrop : std::uint8_t { ClosesOnClick, None };
 // The drop-down list shared by selects, comboboxes and token fields. Returns the chosen index.
 // With `takeFocus` the keyboard focus goes to the current item (or the first); when the list
 // closes with the focus inside, it goes back to `owner`.
-std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::string> items,
-                             std::string_view current, Backdrop backdropMode, bool& open,
-                             bool takeFocus, Id owner) {
+std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::string> items, std::string_view current,
+                             Backdrop backdropMode, bool& open, bool takeFocus, Id owner) {
   FrameState& state = internals(cx);
   const Theme& theme = cx.ActiveTheme();
   float fontSize = fontSizeOf(theme);
@@ -197,11 +196,13 @@ std::optional<int> popupList(Context& cx, Rect anchor, std::span<const std::stri
     Response response = Pressable(
         cx,
         [&](const Response& r) {
-          Color background = r.hovered ? theme.hoverSurface
-                             : item == current ? theme.selection
-                                               : Color{};
-          return Style{.key = i, .padding = {6, 8}, .radius = theme.radius - 2,
-                       .background = background, .width = Fill(), .label = item,
+          Color background = r.hovered ? theme.hoverSurface : item == current ? theme.selection : Color{};
+          return Style{.key = i,
+                       .padding = {6, 8},
+                       .radius = theme.radius - 2,
+                       .background = background,
+                       .width = Fill(),
+                       .label = item,
                        .role = Role::ListItem,
                        .state = {.selected = current.empty() ? std::nullopt : std::optional(item == current)}};
         },
@@ -318,12 +319,12 @@ void Text(Context& cx, std::string_view text, const TextOptions& options) {
   if (!inFrame(cx, "Text")) return;
   FrameState& state = internals(cx);
   int index = state.AddLeaf(ElementKind::Text, {.key = options.key,
-                                                 .margin = options.margin,
-                                                 .width = options.width,
-                                                 .minWidth = options.minWidth,
-                                                 .maxWidth = options.maxWidth,
-                                                 .tooltip = options.tooltip,
-                                                 .role = options.heading ? Role::Heading : Role::Auto});
+                                                .margin = options.margin,
+                                                .width = options.width,
+                                                .minWidth = options.minWidth,
+                                                .maxWidth = options.maxWidth,
+                                                .tooltip = options.tooltip,
+                                                .role = options.heading ? Role::Heading : Role::Auto});
   Node& node = state.nodes[index];
   node.text = state.Store(text);
   node.fontSize = options.size > 0 ? options.size : fontSizeOf(cx.ActiveTheme());
@@ -400,10 +401,9 @@ Response SplitPane(Context& cx, const Style& style, float& firstWidth, const Spl
   }
   float shown = clampWidth(firstWidth);
 
-  Column(cx, {.key = "first", .width = shown, .height = Grow(), .align = Align::Stretch, .clip = true},
-         [&] {
-           if (first) first();
-         });
+  Column(cx, {.key = "first", .width = shown, .height = Grow(), .align = Align::Stretch, .clip = true}, [&] {
+    if (first) first();
+  });
   Color line = options.dividerColor.value_or(cx.ActiveTheme().border);
   divider = Pressable(cx,
                       {.key = "divider",
@@ -415,10 +415,9 @@ Response SplitPane(Context& cx, const Style& style, float& firstWidth, const Spl
                        .cursor = Cursor::ResizeHorizontal,
                        .noFocus = true},  // nor does Tab stop on it: it has no keys
                       [&] { Column(cx, {.background = line, .width = 1, .height = Grow()}); });
-  Column(cx, {.key = "second", .width = Grow(), .height = Grow(), .align = Align::Stretch, .clip = true},
-         [&] {
-           if (second) second();
-         });
+  Column(cx, {.key = "second", .width = Grow(), .height = Grow(), .align = Align::Stretch, .clip = true}, [&] {
+    if (second) second();
+  });
   cx.CloseElement();
   return divider;
 }
@@ -466,15 +465,18 @@ Response Select(Context& cx, std::string& value, std::span<const std::string> op
   Id id = cx.NextId(selectOptions.key);
   PopupState& popup = cx.State<PopupState>(id);
   Response response = dropDownFace(cx,
-                                   {.key = selectOptions.key, .padding = {4, 8}, .margin = selectOptions.margin,
-                                    .width = selectOptions.width, .label = selectOptions.label,
+                                   {.key = selectOptions.key,
+                                    .padding = {4, 8},
+                                    .margin = selectOptions.margin,
+                                    .width = selectOptions.width,
+                                    .label = selectOptions.label,
                                     .role = Role::ComboBox},
                                    popup.open, value, Grow());
   if (response.clicked) popup.open = !popup.open;
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
-    std::optional<int> chosen = popupList(cx, response.rect, options, value, Backdrop::ClosesOnClick,
-                                          popup.open, cx.FocusVisible(), id);
+    std::optional<int> chosen =
+        popupList(cx, response.rect, options, value, Backdrop::ClosesOnClick, popup.open, cx.FocusVisible(), id);
     if (chosen) {
       popup.open = false;
       if (value != options[*chosen]) {
@@ -492,16 +494,15 @@ std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<con
   if (!inFrame(cx, "MenuButton")) return std::nullopt;
   Id id = cx.NextId(options.key);
   PopupState& popup = cx.State<PopupState>(id);
-  Response response = dropDownFace(
-      cx, {.key = options.key, .padding = {4, 10}, .margin = options.margin, .label = label}, popup.open,
-      label, Length());
+  Response response =
+      dropDownFace(cx, {.key = options.key, .padding = {4, 10}, .margin = options.margin, .label = label}, popup.open,
+                   label, Length());
   if (response.clicked) popup.open = !popup.open;
   std::optional<int> chosen;
   if (popup.open && !response.rect.Empty()) {
     IdScope scope(cx, id);
     // Menu entries are actions: none is shown as the current one.
-    chosen = popupList(cx, response.rect, items, {}, Backdrop::ClosesOnClick, popup.open,
-                       cx.FocusVisible(), id);
+    chosen = popupList(cx, response.rect, items, {}, Backdrop::ClosesOnClick, popup.open, cx.FocusVisible(), id);
     if (chosen) {
       popup.open = false;
       cx.RequestFrame();
@@ -520,19 +521,27 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
   Response result;
   Response button;
   Row(cx,
-      {.key = options.key, .margin = options.margin, .gap = 4, .width = options.width,
-       .minWidth = options.minWidth, .align = Align::Center},
+      {.key = options.key,
+       .margin = options.margin,
+       .gap = 4,
+       .width = options.width,
+       .minWidth = options.minWidth,
+       .align = Align::Center},
       [&] {
-        result = TextInput(cx, text,
-                           {.key = "input", .placeholder = options.placeholder, .label = options.label,
-                            .focus = options.focus});
+        result = TextInput(
+            cx, text,
+            {.key = "input", .placeholder = options.placeholder, .label = options.label, .focus = options.focus});
         button = Pressable(
             cx,
             [&](const Response& r) {
-              return Style{.key = "toggle", .padding = {4, 8}, .borderWidth = 1,
-                           .borderColor = theme.border, .radius = theme.radius,
+              return Style{.key = "toggle",
+                           .padding = {4, 8},
+                           .borderWidth = 1,
+                           .borderColor = theme.border,
+                           .radius = theme.radius,
                            .background = r.hovered ? theme.hoverSurface : theme.surface,
-                           .tooltip = options.toggleLabel, .label = options.toggleLabel,
+                           .tooltip = options.toggleLabel,
+                           .label = options.toggleLabel,
                            .state = {.expanded = popup.open}};
             },
             [&] { Text(cx, "▾", {.color = theme.mutedText}); });
@@ -544,8 +553,8 @@ Response Combobox(Context& cx, std::string& text, std::span<const std::string> c
   if (popup.open && !anchor.Empty()) {
     IdScope scope(cx, id);
     if (opened) state.focusVisible = true;
-    if (std::optional<int> chosen = popupList(cx, anchor, choices, text, Backdrop::ClosesOnClick,
-                                              popup.open, cx.FocusVisible(), result.id)) {
+    if (std::optional<int> chosen =
+            popupList(cx, anchor, choices, text, Backdrop::ClosesOnClick, popup.open, cx.FocusVisible(), result.id)) {
       popup.open = false;
       if (text != choices[*chosen]) {
         text = choices[*chosen];
@@ -590,9 +599,10 @@ int hiddenTokens(const std::vector<std::string>& tokens, float room, float fontS
   for (int shown = 0; shown < count; ++shown) {
     float next = used + chipWidth(tokens[count - 1 - shown]) + kTokenGap;
     int hidden = count - shown - 1;
-    float more = hidden > 0 ? MeasureText("+" + std::to_string(hidden), fontSize * 0.9f, false,
-                                          TextWrap::None, 0).size.width + 12 + kTokenGap
-                            : 0;
+    float more = hidden > 0
+                     ? MeasureText("+" + std::to_string(hidden), fontSize * 0.9f, false, TextWrap::None, 0).size.width +
+                           12 + kTokenGap
+                     : 0;
     if (next + more > room) return count - shown;
     used = next;
   }
@@ -601,8 +611,8 @@ int hiddenTokens(const std::vector<std::string>& tokens, float room, float fontS
 
 }  // namespace
 
-Response TokenField(Context& cx, std::vector<std::string>& tokens,
-                    std::span<const std::string> suggestions, const TokenFieldOptions& options) {
+Response TokenField(Context& cx, std::vector<std::string>& tokens, std::span<const std::string> suggestions,
+                    const TokenFieldOptions& options) {
   if (!inFrame(cx, "TokenField")) return {};
   FrameState& state = internals(cx);
   const Theme& theme = cx.ActiveTheme();
@@ -632,18 +642,29 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
   int removeIndex = -1;
   Response input;
   Row(cx,
-      {.key = options.key, .padding = {3, kTokenPadding}, .margin = options.margin, .gap = kTokenGap,
-       .borderWidth = 1, .borderColor = field.suggesting ? theme.accent : theme.border,
-       .radius = theme.radius, .background = theme.surface, .width = options.width,
-       .align = Align::Center, .clip = true},
+      {.key = options.key,
+       .padding = {3, kTokenPadding},
+       .margin = options.margin,
+       .gap = kTokenGap,
+       .borderWidth = 1,
+       .borderColor = field.suggesting ? theme.accent : theme.border,
+       .radius = theme.radius,
+       .background = theme.surface,
+       .width = options.width,
+       .align = Align::Center,
+       .clip = true},
       [&] {
         if (hidden > 0) {
           std::string more = "+" + std::to_string(hidden);
           std::string hiddenList;
           for (int i = 0; i < hidden; ++i) hiddenList += (i > 0 ? "\n" : "") + tokens[i];
           Row(cx,
-              {.key = "more", .padding = {2, 6}, .radius = theme.radius - 2,
-               .background = theme.hoverSurface, .align = Align::Center, .tooltip = hiddenList,
+              {.key = "more",
+               .padding = {2, 6},
+               .radius = theme.radius - 2,
+               .background = theme.hoverSurface,
+               .align = Align::Center,
+               .tooltip = hiddenList,
                .label = hiddenList},
               [&] { Text(cx, more, {.size = fontSize * 0.9f, .wrap = TextWrap::None}); });
         }
@@ -651,24 +672,34 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
           const std::string& token = tokens[i];
           std::string removeLabel = std::string(options.removeLabel) + " " + token;
           Row(cx,
-              {.key = i, .padding = {2, 4, 2, 8}, .gap = 2, .radius = theme.radius - 2,
-               .background = theme.hoverSurface, .align = Align::Center},
+              {.key = i,
+               .padding = {2, 4, 2, 8},
+               .gap = 2,
+               .radius = theme.radius - 2,
+               .background = theme.hoverSurface,
+               .align = Align::Center},
               [&] {
                 Text(cx, token, {.size = fontSize * 0.9f, .wrap = TextWrap::None});
                 Response remove = Pressable(
                     cx,
                     [&](const Response& r) {
-                      return Style{.key = "remove", .padding = {0, 4}, .radius = 4,
+                      return Style{.key = "remove",
+                                   .padding = {0, 4},
+                                   .radius = 4,
                                    .background = r.hovered ? theme.pressedSurface : Color{},
-                                   .tooltip = options.removeLabel, .label = removeLabel};
+                                   .tooltip = options.removeLabel,
+                                   .label = removeLabel};
                     },
                     [&] { Text(cx, "×", {.size = fontSize, .color = theme.mutedText}); });
                 if (remove.clicked) removeIndex = i;
               });
         }
         input = TextInput(cx, field.draft,
-                          {.key = "input", .placeholder = options.placeholder, .label = options.label,
-                           .width = Grow(), .minWidth = kTokenInputMinimum,
+                          {.key = "input",
+                           .placeholder = options.placeholder,
+                           .label = options.label,
+                           .width = Grow(),
+                           .minWidth = kTokenInputMinimum,
                            .height = std::ceil(fontSize * 1.6f + 6)});
       });
 
@@ -742,8 +773,7 @@ Response TokenField(Context& cx, std::vector<std::string>& tokens,
   return result;
 }
 
-void GridView(Context& cx, GridState& grid, const GridOptions& options,
-              const std::function<void(int index)>& cell) {
+void GridView(Context& cx, GridState& grid, const GridOptions& options, const std::function<void(int index)>& cell) {
   if (!inFrame(cx, "GridView")) return;
   FrameState& state = internals(cx);
   Style style = options.style;
@@ -774,9 +804,9 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   // The grid is a stack of bands: section headings and rows of cells, rowGap apart.
   struct Band {
     float top;
-    int section;    // for a heading
-    int first;      // index of the row's first cell
-    int cells;      // 0 for a heading
+    int section;  // for a heading
+    int first;    // index of the row's first cell
+    int cells;    // 0 for a heading
   };
   std::vector<Band> bands;
   float y = options.padding.top;
@@ -801,13 +831,11 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
     }
   }
   auto bandHeight = [&](const Band& band) { return band.cells == 0 ? options.headingHeight : options.cellHeight; };
-  float contentHeight = options.padding.Vertical() +
-                        (bands.empty() ? 0 : y - options.rowGap - options.padding.top);
+  float contentHeight = options.padding.Vertical() + (bands.empty() ? 0 : y - options.rowGap - options.padding.top);
   float maximum = std::max(0.0f, contentHeight - viewportHeight);
   float wheel = state.WheelFor(node.id);
   if (wheel != 0) state.RequestFrame();
-  grid.scrollOffset = std::clamp(scrollbarInput(cx, node.id, grid.scrollOffset, contentHeight) + wheel,
-                                0.0f, maximum);
+  grid.scrollOffset = std::clamp(scrollbarInput(cx, node.id, grid.scrollOffset, contentHeight) + wheel, 0.0f, maximum);
   grid.columns = columns;
   // An arrow key asked for a cell: its row scrolls into view and SettleFocus focuses it there.
   if (state.gridFocus.first == node.id) {
@@ -827,9 +855,8 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
   }
 
   // The first band whose bottom reaches into the view, then every band that starts inside it.
-  auto firstBand = std::partition_point(bands.begin(), bands.end(), [&](const Band& band) {
-    return band.top + bandHeight(band) <= grid.scrollOffset;
-  });
+  auto firstBand = std::partition_point(
+      bands.begin(), bands.end(), [&](const Band& band) { return band.top + bandHeight(band) <= grid.scrollOffset; });
   node.contentHeightOverride = contentHeight;
   float lead = firstBand == bands.end() ? options.padding.top : firstBand->top;
   Spacer(cx, {.key = "lead", .height = lead});
@@ -839,14 +866,21 @@ void GridView(Context& cx, GridState& grid, const GridOptions& options,
     float gap = band + 1 != bands.end() ? options.rowGap : 0;
     if (band->cells == 0) {
       Column(cx,
-             {.key = static_cast<std::int64_t>(band - bands.begin()), .margin = {0, 0, gap, 0},
-              .width = Fill(), .height = options.headingHeight, .justify = Align::End},
+             {.key = static_cast<std::int64_t>(band - bands.begin()),
+              .margin = {0, 0, gap, 0},
+              .width = Fill(),
+              .height = options.headingHeight,
+              .justify = Align::End},
              [&] { options.heading(band->section); });
       continue;
     }
     Row(cx,
-        {.key = static_cast<std::int64_t>(band - bands.begin()), .margin = {0, 0, gap, 0},
-         .gap = options.columnGap, .width = Fill(), .height = options.cellHeight, .align = Align::Stretch},
+        {.key = static_cast<std::int64_t>(band - bands.begin()),
+         .margin = {0, 0, gap, 0},
+         .gap = options.columnGap,
+         .width = Fill(),
+         .height = options.cellHeight,
+         .align = Align::Stretch},
         [&] {
           for (int column = 0; column < columns; ++column) {
             int index = band->first + column;
@@ -891,10 +925,9 @@ std::optional<int> AlertDialog(Context& cx, const AlertDialogOptions& options) {
   request.title = std::string(options.title);
   request.message = std::string(options.message);
   request.buttons = options.buttons;
-  request.defaultButton =
-      options.defaultButton >= 0 && options.defaultButton < static_cast<int>(options.buttons.size())
-          ? options.defaultButton
-          : -1;
+  request.defaultButton = options.defaultButton >= 0 && options.defaultButton < static_cast<int>(options.buttons.size())
+                              ? options.defaultButton
+                              : -1;
   return std::nullopt;
 }
 

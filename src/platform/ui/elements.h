@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/ui/context.h"
-#include "platform/ui/frame_output.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/frame_output.h"
 #include "platform/ui/grid_state.h"
 #include "platform/ui/handles.h"
 #include "platform/ui/image.h"
@@ -60,8 +60,9 @@ Response Pressable(Context& cx, const Style& style, Children&& children) {
 // The same, with a style computed from the response (hover and press colours). The style's key,
 // if it sets one, must not depend on the response.
 template <class StyleFunction, class Children>
-  requires std::is_invocable_r_v<Style, StyleFunction, const Response&>
-Response Pressable(Context& cx, StyleFunction&& styleFor, Children&& children) {
+requires std::is_invocable_r_v<Style, StyleFunction, const Response&> Response Pressable(Context& cx,
+                                                                                         StyleFunction&& styleFor,
+                                                                                         Children&& children) {
   // The key decides which element's response to look up, so it is read from the plain style.
   Key key = styleFor(Response{}).key;
   Style style = styleFor(cx.PeekResponse(key));
@@ -92,8 +93,7 @@ void ScrollArea(Context& cx, const Style& style, Children&& children) {
 void BeginScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal = {});
 void EndScrollRow(Context& cx);
 template <class Children>
-void ScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal,
-               Children&& children) {
+void ScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, float>> reveal, Children&& children) {
   BeginScrollRow(cx, style, reveal);
   children();
   EndScrollRow(cx);
@@ -103,10 +103,10 @@ void ScrollRow(Context& cx, const Style& style, std::optional<std::pair<float, f
 // the view builds its content while `open` is true. A click outside it or Escape sets `open` to
 // false. Hosted widgets under it are hidden while it shows.
 struct PopupOptions {
-  Key key;                 // id key
-  Rect anchor;             // the rectangle it opens from (usually the button's previous rect)
-  Length width = Auto();   // Auto: its content's width
-  float maxHeight = 360;   // taller content scrolls
+  Key key;                // id key
+  Rect anchor;            // the rectangle it opens from (usually the button's previous rect)
+  Length width = Auto();  // Auto: its content's width
+  float maxHeight = 360;  // taller content scrolls
 };
 void BeginPopup(Context& cx, const PopupOptions& options, bool& open);
 void EndPopup(Context& cx);
@@ -121,18 +121,18 @@ void Popup(Context& cx, const PopupOptions& options, bool& open, Children&& chil
 // --- Content -----------------------------------------------------------------------------------
 
 struct TextOptions {
-  Key key;                          // id key
-  float size = 0;                   // font size in pixels; 0: the theme's font size
-  bool bold = false;                // bold weight
-  std::optional<Color> color;       // text colour; default: the inherited text colour
+  Key key;                             // id key
+  float size = 0;                      // font size in pixels; 0: the theme's font size
+  bool bold = false;                   // bold weight
+  std::optional<Color> color;          // text colour; default: the inherited text colour
   TextWrap wrap = TextWrap::Ellipsis;  // one line cut with "…", wrapped, or never cut
   TextAlign align = TextAlign::Start;  // alignment inside the element's width
-  Length width;                     // Auto: the text's natural width (clamped to the parent)
-  float minWidth = 0;               // lower bound of the width
-  float maxWidth = kNoLimit;        // upper bound of the width
-  Edges margin;                     // outer space
-  std::string_view tooltip;         // tooltip while hovered
-  bool heading = false;             // a heading to assistive technology (else plain text)
+  Length width;                        // Auto: the text's natural width (clamped to the parent)
+  float minWidth = 0;                  // lower bound of the width
+  float maxWidth = kNoLimit;           // upper bound of the width
+  Edges margin;                        // outer space
+  std::string_view tooltip;            // tooltip while hovered
+  bool heading = false;                // a heading to assistive technology (else plain text)
 };
 
 // A text run, measured and shaped with Pango.
@@ -145,14 +145,14 @@ enum class Tint : std::uint8_t {
 };
 
 struct ImageOptions {
-  Key key;                        // id key
-  Length width;                   // box width; Auto: the image's intrinsic width
-  Length height;                  // box height; Auto: the image's intrinsic height
-  Edges margin;                   // outer space
-  Corners radius;                 // clips the picture to rounded corners
-  Tint tint = Tint::Auto;         // SVG colouring
-  std::optional<Color> color;     // tint colour instead of the inherited text colour
-  std::string_view tooltip;       // tooltip while hovered
+  Key key;                     // id key
+  Length width;                // box width; Auto: the image's intrinsic width
+  Length height;               // box height; Auto: the image's intrinsic height
+  Edges margin;                // outer space
+  Corners radius;              // clips the picture to rounded corners
+  Tint tint = Tint::Auto;      // SVG colouring
+  std::optional<Color> color;  // tint colour instead of the inherited text colour
+  std::string_view tooltip;    // tooltip while hovered
 };
 
 // An SVG picture fitted inside its box, aspect ratio kept, centred.
@@ -167,10 +167,10 @@ void Icon(Context& cx, const Style& style, const std::function<void(Context&)>& 
 // --- Split pane --------------------------------------------------------------------------------
 
 struct SplitOptions {
-  Key key;                       // id key
-  float minFirst = 120;          // narrowest first pane
-  float minSecond = 200;         // narrowest second pane
-  float dividerWidth = 5;        // grab area of the divider (a 1-pixel line is drawn in its middle)
+  Key key;                            // id key
+  float minFirst = 120;               // narrowest first pane
+  float minSecond = 200;              // narrowest second pane
+  float dividerWidth = 5;             // grab area of the divider (a 1-pixel line is drawn in its middle)
   std::optional<Color> dividerColor;  // default: the theme's border colour
 };
 
@@ -183,14 +183,14 @@ Response SplitPane(Context& cx, const Style& style, float& firstWidth, const Spl
 // --- Text entry (hosted natively by the backend) ---------------------------------------------
 
 struct TextInputOptions {
-  Key key;                    // id key
+  Key key;                       // id key
   std::string_view placeholder;  // shown while empty
-  std::string_view label;     // accessible name
-  Length width = Grow();      // box width
-  float minWidth = 0;         // lower bound of the width
-  float height = 0;           // box height; 0: from the font size
-  Edges margin;               // outer space
-  bool focus = false;         // ask for the keyboard focus when the input first appears
+  std::string_view label;        // accessible name
+  Length width = Grow();         // box width
+  float minWidth = 0;            // lower bound of the width
+  float height = 0;              // box height; 0: from the font size
+  Edges margin;                  // outer space
+  bool focus = false;            // ask for the keyboard focus when the input first appears
 };
 
 // A single-line text input bound to `text`. The user's edits reach `text` in the frame after
@@ -200,10 +200,10 @@ Response TextInput(Context& cx, std::string& text, const TextInputOptions& optio
 // --- Choices -----------------------------------------------------------------------------------
 
 struct SelectOptions {
-  Key key;                  // id key
-  Length width = 120;       // box width
-  Edges margin;             // outer space
-  std::string_view label;   // accessible name
+  Key key;                 // id key
+  Length width = 120;      // box width
+  Edges margin;            // outer space
+  std::string_view label;  // accessible name
 };
 
 // A drop-down choice bound to `value`: a click opens a list of `options` drawn by the toolkit
@@ -222,14 +222,14 @@ std::optional<int> MenuButton(Context& cx, std::string_view label, std::span<con
                               const MenuButtonOptions& options = {});
 
 struct ComboboxOptions {
-  Key key;                        // id key
-  std::string_view placeholder;   // shown while the input is empty
-  std::string_view label;         // accessible name of the text input
-  std::string_view toggleLabel;   // tooltip and accessible name of the button that opens the list
-  Length width = Grow();          // box width
-  float minWidth = 0;             // lower bound of the width
-  Edges margin;                   // outer space
-  bool focus = false;             // ask for the keyboard focus when the input first appears
+  Key key;                       // id key
+  std::string_view placeholder;  // shown while the input is empty
+  std::string_view label;        // accessible name of the text input
+  std::string_view toggleLabel;  // tooltip and accessible name of the button that opens the list
+  Length width = Grow();         // box width
+  float minWidth = 0;            // lower bound of the width
+  Edges margin;                  // outer space
+  bool focus = false;            // ask for the keyboard focus when the input first appears
 };
 
 // A text input with a drop-down of `choices`; any other text may be typed. Reports changed when
@@ -253,8 +253,8 @@ struct TokenFieldOptions {
   // Cuts the text at every edit (`ended` false) and on Enter (`ended` true: all of it is done).
   // Without one, the whole text trimmed of ASCII white space becomes a token on Enter.
   std::function<TokenSplit(std::string_view text, bool ended)> split;
-  Length width = Grow();         // box width
-  Edges margin;                  // outer space
+  Length width = Grow();  // box width
+  Edges margin;           // outer space
 };
 
 // Tokens bound to `tokens`, each with a remove "×", followed by a text input. Tokens come from
@@ -262,20 +262,20 @@ struct TokenFieldOptions {
 // list). A token equal to one held apart from letter case is not added again. Backspace in the
 // empty input removes the last token. Tokens that do not fit give way to a "+N" chip, oldest
 // first. Reports changed when `tokens` changed.
-Response TokenField(Context& cx, std::vector<std::string>& tokens,
-                    std::span<const std::string> suggestions, const TokenFieldOptions& options = {});
+Response TokenField(Context& cx, std::vector<std::string>& tokens, std::span<const std::string> suggestions,
+                    const TokenFieldOptions& options = {});
 
 // --- Grid view ---------------------------------------------------------------------------------
 
 struct GridOptions {
-  Key key;                    // id key
-  int count = 0;              // number of cells
-  float minCellWidth = 160;   // columns: as many as fit at this width, at least one
-  float cellHeight = 100;     // height of every row
-  float rowGap = 0;           // space between rows
-  float columnGap = 0;        // space between cells of a row
-  Edges padding;              // space around the cells
-  Style style;                // the grid's own box (size, background, margin)
+  Key key;                   // id key
+  int count = 0;             // number of cells
+  float minCellWidth = 160;  // columns: as many as fit at this width, at least one
+  float cellHeight = 100;    // height of every row
+  float rowGap = 0;          // space between rows
+  float columnGap = 0;       // space between cells of a row
+  Edges padding;             // space around the cells
+  Style style;               // the grid's own box (size, background, margin)
   // Sections: the cells split into runs of these sizes (summing to count), each starting on a
   // row of its own under a heading row of headingHeight built by `heading`. Empty: one run.
   std::vector<int> sections;
@@ -287,17 +287,16 @@ struct GridOptions {
 // the content of a cell, inside a box that has the cell's size and an id keyed by the index.
 // The scroll position and the last geometry live in `state`. Arrow keys move the focus from cell
 // to cell, scrolling the row they reach into view.
-void GridView(Context& cx, GridState& state, const GridOptions& options,
-              const std::function<void(int index)>& cell);
+void GridView(Context& cx, GridState& state, const GridOptions& options, const std::function<void(int index)>& cell);
 
 // --- Dialogs -----------------------------------------------------------------------------------
 
 struct AlertDialogOptions {
-  Key key;                          // id key (one per distinct dialog)
-  std::string_view title;           // dialog title
-  std::string_view message;         // body text
-  std::vector<std::string> buttons; // button labels, in order
-  int defaultButton = -1;           // index of the default button, -1 for none
+  Key key;                           // id key (one per distinct dialog)
+  std::string_view title;            // dialog title
+  std::string_view message;          // body text
+  std::vector<std::string> buttons;  // button labels, in order
+  int defaultButton = -1;            // index of the default button, -1 for none
 };
 
 // A modal alert dialog shown by the backend while the view keeps calling this every frame.

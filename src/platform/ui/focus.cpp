@@ -50,9 +50,7 @@ void focusOn(FrameState& state, const FocusEntry& entry) {
 // popup with a click-catcher is open, the focus stays in it.
 void moveInOrder(FrameState& state, int current, bool backwards) {
   const std::vector<FocusEntry>& order = state.previousFocus;
-  auto candidate = [&](int index) {
-    return state.modalLayer == 0 || order[index].layer > state.modalLayer;
-  };
+  auto candidate = [&](int index) { return state.modalLayer == 0 || order[index].layer > state.modalLayer; };
   int count = static_cast<int>(order.size());
   if (count == 0) return;
   int start;
@@ -172,8 +170,7 @@ void ReplayKey(FrameState& state, const KeyPressed& key) {
     case KeyCode::PageDown:
       if (key.from == 0) entry.taken = scrollByKey(state, current, key.key);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

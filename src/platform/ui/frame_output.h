@@ -34,8 +34,8 @@ enum class HostedKind : std::uint8_t { TextInput, WebView };
 struct HostedWidget {
   Id id = 0;
   HostedKind kind = HostedKind::TextInput;
-  Rect rect;          // where the widget goes, logical pixels
-  Rect clip;          // the visible part of rect (the backend may clip or hide when it differs)
+  Rect rect;  // where the widget goes, logical pixels
+  Rect clip;  // the visible part of rect (the backend may clip or hide when it differs)
   bool visible = true;
   // Text input.
   std::string text;         // the text the widget should hold
@@ -75,9 +75,9 @@ struct WindowRequest {
     ToggleMaximise,  // double-click on a window-drag region
   };
   Kind kind = Kind::BeginMove;
-  Point position;              // where the press happened
+  Point position;  // where the press happened
   MouseButton button = MouseButton::Primary;
-  std::uint32_t time = 0;      // the press event's timestamp
+  std::uint32_t time = 0;  // the press event's timestamp
 };
 
 struct Tooltip {

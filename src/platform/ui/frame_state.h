@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/ui/context.h"
-#include "platform/ui/elements.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/elements.h"
 #include "platform/ui/frame_output.h"
 #include "platform/ui/grid_state.h"
 #include "platform/ui/id_table.h"
@@ -61,9 +61,9 @@ struct Node {
   Tint tint = Tint::Auto;
   // Scrolling: the offset lives in retained state or a GridState.
   float* scrollOffset = nullptr;
-  float* scrollContent = nullptr;   // written after layout
-  float* scrollViewport = nullptr;  // written after layout
-  bool scrollsSideways = false;     // the offset moves a row's children left, not a column's up
+  float* scrollContent = nullptr;              // written after layout
+  float* scrollViewport = nullptr;             // written after layout
+  bool scrollsSideways = false;                // the offset moves a row's children left, not a column's up
   std::optional<float> contentHeightOverride;  // virtualised content taller than its children
   GridState* grid = nullptr;
   // Cells of a grid share a row's width whatever their content.
@@ -114,10 +114,10 @@ struct FocusEntry {
   Id scroll = 0;           // the nearest scrolling ancestor
   Id group = 0;            // the nearest arrow-key group: a container with `arrows`, or a grid
   Arrows arrows = Arrows::None;
-  bool grid = false;       // the group is a grid view: arrows move by cells and rows
-  bool nested = false;     // inside another focusable element of its group (a card's buttons)
-  int cell = -1;           // grid cell index
-  int columns = 1;         // grid columns
+  bool grid = false;    // the group is a grid view: arrows move by cells and rows
+  bool nested = false;  // inside another focusable element of its group (a card's buttons)
+  int cell = -1;        // grid cell index
+  int columns = 1;      // grid columns
 };
 
 // A key of the frame's input; views take what the toolkit left.
@@ -208,12 +208,12 @@ struct FrameState {
   std::vector<TextFocusChanged> focusChanges;
 
   // --- Keyboard focus (focus.cpp) ---
-  Id focused = 0;             // retained: the element holding the keyboard focus
-  bool focusVisible = false;  // the keyboard moved it last: the ring shows
-  bool focusMoved = false;    // moved by the toolkit in this frame: the backend follows
-  int focusIndex = -1;        // its place in the order, where Tab goes on if it vanished
+  Id focused = 0;                       // retained: the element holding the keyboard focus
+  bool focusVisible = false;            // the keyboard moved it last: the ring shows
+  bool focusMoved = false;              // moved by the toolkit in this frame: the backend follows
+  int focusIndex = -1;                  // its place in the order, where Tab goes on if it vanished
   std::pair<Id, int> gridFocus{0, -1};  // a grid must show this cell and focus its element
-  int modalLayer = 0;         // the highest layer with a click-catcher: Tab stays above it
+  int modalLayer = 0;                   // the highest layer with a click-catcher: Tab stays above it
   int currentModalLayer = 0;
   std::vector<FocusEntry> previousFocus;
   std::vector<FocusEntry> currentFocus;
@@ -225,9 +225,7 @@ struct FrameState {
   std::uint64_t nextDialogSerial = 1;
 
   // --- Helpers used by elements ---
-  std::string_view Text(TextRef ref) const {
-    return std::string_view(texts).substr(ref.offset, ref.length);
-  }
+  std::string_view Text(TextRef ref) const { return std::string_view(texts).substr(ref.offset, ref.length); }
   TextRef Store(std::string_view text);
   // Claims the next id in the current scope (checking for duplicates) without a node.
   Id ClaimId(Key key);

@@ -142,8 +142,7 @@ class WebView {
 class WebEngine {
  public:
   virtual ~WebEngine() = default;
-  virtual lumeno::Result<std::shared_ptr<WebView>> CreateWebView(Window& window,
-                                                                 const WebViewOptions& options) = 0;
+  virtual lumeno::Result<std::shared_ptr<WebView>> CreateWebView(Window& window, const WebViewOptions& options) = 0;
 };
 
 }  // namespace ui

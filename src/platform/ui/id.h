@@ -48,9 +48,7 @@ struct Key {
   constexpr Key(unsigned long value) : kind(Kind::Number), number(static_cast<std::int64_t>(value)) {}
 
   constexpr bool Set() const { return kind != Kind::None; }
-  constexpr Id Under(Id parent) const {
-    return kind == Kind::Text ? HashKey(parent, text) : HashKey(parent, number);
-  }
+  constexpr Id Under(Id parent) const { return kind == Kind::Text ? HashKey(parent, text) : HashKey(parent, number); }
 };
 
 }  // namespace ui

@@ -10,11 +10,9 @@ namespace ui {
 
 lumeno::Result<std::shared_ptr<SvgImage>> SvgImage::Parse(std::string_view data) {
   g_autoptr(GError) error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()),
-                                                 data.size(), &error);
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), &error);
   if (handle == nullptr) {
-    return lumeno::Fail(std::string("SVG does not parse: ") +
-                        (error != nullptr ? error->message : "unknown error"));
+    return lumeno::Fail(std::string("SVG does not parse: ") + (error != nullptr ? error->message : "unknown error"));
   }
   std::shared_ptr<SvgImage> image(new SvgImage());
   image->handle_ = handle;
@@ -23,8 +21,7 @@ lumeno::Result<std::shared_ptr<SvgImage>> SvgImage::Parse(std::string_view data)
   gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
   RsvgLength width{}, height{};
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox,
-                                       &viewBox);
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
   if (hasViewBox) {
     image->width_ = viewBox.width;
     image->height_ = viewBox.height;
@@ -44,11 +41,9 @@ SvgImage::~SvgImage() {
 lumeno::Result<std::shared_ptr<Bitmap>> Bitmap::Decode(std::string_view data) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new();
-  if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(data.data()), data.size(),
-                               &error) ||
+  if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(data.data()), data.size(), &error) ||
       !gdk_pixbuf_loader_close(loader, &error)) {
-    return lumeno::Fail(std::string("image does not decode: ") +
-                        (error != nullptr ? error->message : "unknown error"));
+    return lumeno::Fail(std::string("image does not decode: ") + (error != nullptr ? error->message : "unknown error"));
   }
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
   if (pixbuf == nullptr) return lumeno::Fail("image does not decode: no picture in the data");

@@ -44,7 +44,20 @@ struct WheelScrolled {
 };
 
 enum class KeyCode : std::uint8_t {
-  Other, Escape, Enter, Space, Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, Backspace
+  Other,
+  Escape,
+  Enter,
+  Space,
+  Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Backspace
 };
 
 // A key pressed while the drawing area (or an element's accessible stand-in) has the keyboard
@@ -92,8 +105,8 @@ struct DialogAnswered {
   int button = -1;
 };
 
-using InputEvent = std::variant<PointerMoved, PointerLeft, PointerPressed, PointerReleased,
-                                WheelScrolled, KeyPressed, ElementFocused, ElementActivated,
-                                TextEdited, TextSubmitted, TextFocusChanged, DialogAnswered>;
+using InputEvent =
+    std::variant<PointerMoved, PointerLeft, PointerPressed, PointerReleased, WheelScrolled, KeyPressed, ElementFocused,
+                 ElementActivated, TextEdited, TextSubmitted, TextFocusChanged, DialogAnswered>;
 
 }  // namespace ui

@@ -16,9 +16,7 @@ float clampTo(float value, float low, float high) {
   return std::max(low, std::min(value, high));
 }
 
-float clampWidth(const Node& node, float width) {
-  return clampTo(width, node.style.minWidth, node.style.maxWidth);
-}
+float clampWidth(const Node& node, float width) { return clampTo(width, node.style.minWidth, node.style.maxWidth); }
 
 float clampHeight(const Node& node, float height) {
   return clampTo(height, node.style.minHeight, node.style.maxHeight);
@@ -56,17 +54,14 @@ void fitWidths(FrameState& state, Node& node) {
   float content = 0;
   switch (node.kind) {
     case ElementKind::Text:
-      content = std::ceil(MeasureText(state.Text(node.text), node.fontSize, node.bold,
-                                      TextWrap::None, 0).size.width);
+      content = std::ceil(MeasureText(state.Text(node.text), node.fontSize, node.bold, TextWrap::None, 0).size.width);
       break;
     case ElementKind::Svg:
     case ElementKind::Bitmap:
-      content = node.style.height.kind == Kind::Fixed
-                    ? node.style.height.value / imageAspect(node)
-                    : intrinsicImageSize(node).width;
+      content = node.style.height.kind == Kind::Fixed ? node.style.height.value / imageAspect(node)
+                                                      : intrinsicImageSize(node).width;
       break;
-    case ElementKind::Hosted:
-      break;
+    case ElementKind::Hosted: break;
     case ElementKind::Box: {
       int count = 0;
       eachChild(state, node, [&](Node& child) {
@@ -121,9 +116,8 @@ void distribute(FrameState& state, Node& node, bool horizontal) {
   bool mainAxis = (node.direction == Direction::Row) == horizontal;
   auto sizeOf = [&](Node& child) -> float& { return horizontal ? child.rect.width : child.rect.height; };
   if (!mainAxis) {
-    eachChild(state, node, [&](Node& child) {
-      sizeOf(child) = crossSize(child, content, node.style.align, horizontal);
-    });
+    eachChild(state, node,
+              [&](Node& child) { sizeOf(child) = crossSize(child, content, node.style.align, horizontal); });
     return;
   }
   int count = 0;
@@ -204,17 +198,16 @@ void fitHeights(FrameState& state, Node& node) {
     case ElementKind::Text: {
       bool wraps = node.wrap == TextWrap::Wrap;
       content = std::ceil(MeasureText(state.Text(node.text), node.fontSize, node.bold,
-                                      wraps ? TextWrap::Wrap : TextWrap::None,
-                                      wraps ? node.rect.width : 0).size.height);
+                                      wraps ? TextWrap::Wrap : TextWrap::None, wraps ? node.rect.width : 0)
+                              .size.height);
       break;
     }
     case ElementKind::Svg:
     case ElementKind::Bitmap:
-      content = node.style.width.kind == Kind::Auto ? intrinsicImageSize(node).height
-                                                    : node.rect.width * imageAspect(node);
+      content =
+          node.style.width.kind == Kind::Auto ? intrinsicImageSize(node).height : node.rect.width * imageAspect(node);
       break;
-    case ElementKind::Hosted:
-      break;
+    case ElementKind::Hosted: break;
     case ElementKind::Box: {
       int count = 0;
       eachChild(state, node, [&](Node& child) {
@@ -275,8 +268,8 @@ void place(FrameState& state, Node& node, float x, float y, Rect clip) {
   int count = childCount(state, node);
   float used = 0;
   eachChild(state, node, [&](Node& child) {
-    used += row ? child.rect.width + child.style.margin.Horizontal()
-                : child.rect.height + child.style.margin.Vertical();
+    used +=
+        row ? child.rect.width + child.style.margin.Horizontal() : child.rect.height + child.style.margin.Vertical();
   });
   if (count > 1) used += style.gap * (count - 1);
   float free = (row ? contentWidth : contentHeight) - used;

@@ -23,9 +23,7 @@ Rect fitInside(Rect box, float aspect) {
   return {box.x + (box.width - width) / 2, box.y + (box.height - height) / 2, width, height};
 }
 
-bool usesCurrentColor(const SvgImage& image) {
-  return image.Source().find("currentColor") != std::string_view::npos;
-}
+bool usesCurrentColor(const SvgImage& image) { return image.Source().find("currentColor") != std::string_view::npos; }
 
 // What the focus order needs to know of an element's ancestors.
 struct FocusScope {
@@ -57,8 +55,7 @@ struct Painter {
     if (visible) {
       if (style.background.a > 0) list.Add(FillRect{node.rect, style.radius, style.background});
       if (!style.borderWidth.Zero() && (style.borderColor.a > 0 || style.borderGradient)) {
-        list.Add(StrokeBorder{node.rect, style.radius, style.borderWidth, style.borderColor,
-                              style.borderGradient});
+        list.Add(StrokeBorder{node.rect, style.radius, style.borderWidth, style.borderColor, style.borderGradient});
       }
       content(node, color);
     }
@@ -75,8 +72,7 @@ struct Painter {
     bool clips = style.clip || node.scrollOffset != nullptr;
     if (clips) {
       Rect inner{node.rect.x + style.borderWidth.left, node.rect.y + style.borderWidth.top,
-                 node.rect.width - style.borderWidth.Horizontal(),
-                 node.rect.height - style.borderWidth.Vertical()};
+                 node.rect.width - style.borderWidth.Horizontal(), node.rect.height - style.borderWidth.Vertical()};
       list.Add(PushClip{inner, style.radius});
     }
     for (int child = node.firstChild; child >= 0; child = state.nodes[child].next) paint(child, color, inner);
@@ -169,8 +165,7 @@ struct Painter {
         return;
       }
       case ElementKind::Box:
-      case ElementKind::Hosted:
-        return;
+      case ElementKind::Hosted: return;
     }
   }
 
@@ -289,8 +284,8 @@ void nameRecords(FrameState& state) {
     if (!record.pressable || !record.name.empty()) continue;
     std::size_t start = names.size();
     int nested = -1;  // depth of a pressable inside it: its texts name that one, not this
-    for (std::size_t inner = index + 1; inner < records.size() && records[inner].depth > record.depth &&
-                                        records[inner].layer == record.layer;
+    for (std::size_t inner = index + 1;
+         inner < records.size() && records[inner].depth > record.depth && records[inner].layer == record.layer;
          ++inner) {
       if (nested >= 0 && records[inner].depth > nested) continue;
       nested = records[inner].pressable ? records[inner].depth : -1;

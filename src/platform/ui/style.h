@@ -39,9 +39,7 @@ struct Corners {
   constexpr Corners(float tl, float tr, float br, float bl)
       : topLeft(tl), topRight(tr), bottomRight(br), bottomLeft(bl) {}
 
-  constexpr bool Zero() const {
-    return topLeft == 0 && topRight == 0 && bottomRight == 0 && bottomLeft == 0;
-  }
+  constexpr bool Zero() const { return topLeft == 0 && topRight == 0 && bottomRight == 0 && bottomLeft == 0; }
   bool operator==(const Corners&) const = default;
 };
 
@@ -100,7 +98,17 @@ enum class Arrows : std::uint8_t { None, Vertical, Horizontal };
 // image with a tooltip is an image; other boxes are not exposed. None hides a pressable (a
 // click-catcher) from it.
 enum class Role : std::uint8_t {
-  Auto, None, Button, ToggleButton, Tab, ListItem, ComboBox, CheckBox, Text, Heading, Image
+  Auto,
+  None,
+  Button,
+  ToggleButton,
+  Tab,
+  ListItem,
+  ComboBox,
+  CheckBox,
+  Text,
+  Heading,
+  Image
 };
 
 // States assistive technology reads with the role; unset ones are not announced.
@@ -118,34 +126,34 @@ enum class Cursor : std::uint8_t { Default, Pointer, Text, ResizeHorizontal, Res
 inline constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 struct Style {
-  Key key;                                     // id key; default: position among siblings
-  Edges padding;                               // inner space between the border and the children
-  Edges margin;                                // outer space, taken from the parent's content box
-  float gap = 0;                               // space between adjacent children
-  Edges borderWidth;                           // border width per side, drawn inside the box
-  Color borderColor;                           // border colour (transparent: none)
+  Key key;                                       // id key; default: position among siblings
+  Edges padding;                                 // inner space between the border and the children
+  Edges margin;                                  // outer space, taken from the parent's content box
+  float gap = 0;                                 // space between adjacent children
+  Edges borderWidth;                             // border width per side, drawn inside the box
+  Color borderColor;                             // border colour (transparent: none)
   std::optional<LinearGradient> borderGradient;  // paints the border with a gradient instead
-  Corners radius;                              // corner radii of background, border and clip
-  Color background;                            // fill (transparent: none)
-  Length width;                                // Auto, Px, Fill, Percent or Grow
-  Length height;                               // Auto, Px, Fill, Percent or Grow
-  float minWidth = 0;                          // lower bound of the laid-out width
-  float maxWidth = kNoLimit;                   // upper bound of the laid-out width
-  float minHeight = 0;                         // lower bound of the laid-out height
-  float maxHeight = kNoLimit;                  // upper bound of the laid-out height
-  std::optional<float> explicitWidth;          // exact width, overriding width, limits and growth
-  Align align = Align::Start;                  // children across the main axis (Stretch: full)
-  Align justify = Align::Start;                // children along the main axis (Stretch = Start)
-  bool clip = false;                           // clip children to this box (rounded by radius)
-  std::string_view tooltip;                    // tooltip text shown while hovered
-  std::string_view label;                      // accessible name; tests find elements by it
-  Role role = Role::Auto;                      // what assistive technology calls it
-  AccessibleState state;                       // selected, expanded, checked, disabled for it
-  std::optional<Color> textColor;              // text and icon colour for all descendants
-  bool windowDrag = false;                     // press-drag moves the window; double-click maximises
-  Cursor cursor = Cursor::Default;             // pointer shape while hovered
-  bool noFocus = false;                        // a pressable that Tab passes by (click-catchers)
-  Arrows arrows = Arrows::None;                // arrow keys move the focus among the children
+  Corners radius;                                // corner radii of background, border and clip
+  Color background;                              // fill (transparent: none)
+  Length width;                                  // Auto, Px, Fill, Percent or Grow
+  Length height;                                 // Auto, Px, Fill, Percent or Grow
+  float minWidth = 0;                            // lower bound of the laid-out width
+  float maxWidth = kNoLimit;                     // upper bound of the laid-out width
+  float minHeight = 0;                           // lower bound of the laid-out height
+  float maxHeight = kNoLimit;                    // upper bound of the laid-out height
+  std::optional<float> explicitWidth;            // exact width, overriding width, limits and growth
+  Align align = Align::Start;                    // children across the main axis (Stretch: full)
+  Align justify = Align::Start;                  // children along the main axis (Stretch = Start)
+  bool clip = false;                             // clip children to this box (rounded by radius)
+  std::string_view tooltip;                      // tooltip text shown while hovered
+  std::string_view label;                        // accessible name; tests find elements by it
+  Role role = Role::Auto;                        // what assistive technology calls it
+  AccessibleState state;                         // selected, expanded, checked, disabled for it
+  std::optional<Color> textColor;                // text and icon colour for all descendants
+  bool windowDrag = false;                       // press-drag moves the window; double-click maximises
+  Cursor cursor = Cursor::Default;               // pointer shape while hovered
+  bool noFocus = false;                          // a pressable that Tab passes by (click-catchers)
+  Arrows arrows = Arrows::None;                  // arrow keys move the focus among the children
 };
 
 }  // namespace ui

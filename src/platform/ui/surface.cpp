@@ -65,18 +65,18 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
     for (const Hit& hit : state.previousHits) {
       if (hit.id == state.active) activeHit = &hit;
     }
-    activeIsDrag = activeHit != nullptr && (activeHit->flags & Hit::kWindowDrag) &&
-                   !(activeHit->flags & Hit::kPressable);
+    activeIsDrag =
+        activeHit != nullptr && (activeHit->flags & Hit::kWindowDrag) && !(activeHit->flags & Hit::kPressable);
   }
   for (const InputEvent& event : events) {
     if (const auto* moved = std::get_if<PointerMoved>(&event)) {
       state.pointer = moved->position;
       state.pointerIn = true;
       if (activeIsDrag && state.pointerDown && !state.moveRequested &&
-          std::hypot(state.pointer.x - state.pressPosition.x,
-                     state.pointer.y - state.pressPosition.y) > kDragThreshold) {
-        output.windowRequests.push_back({WindowRequest::Kind::BeginMove, state.pressPosition,
-                                         state.pressButton, state.pressTime});
+          std::hypot(state.pointer.x - state.pressPosition.x, state.pointer.y - state.pressPosition.y) >
+              kDragThreshold) {
+        output.windowRequests.push_back(
+            {WindowRequest::Kind::BeginMove, state.pressPosition, state.pressButton, state.pressTime});
         state.moveRequested = true;
       }
     } else if (std::holds_alternative<PointerLeft>(event)) {
@@ -91,8 +91,7 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
       state.pressButton = pressed->button;
       state.pressTime = pressed->time;
       state.moveRequested = false;
-      const Hit* target =
-          hitAt(state.previousHits, pressed->position, Hit::kPressable | Hit::kWindowDrag);
+      const Hit* target = hitAt(state.previousHits, pressed->position, Hit::kPressable | Hit::kWindowDrag);
       state.active = target != nullptr ? target->id : 0;
       // The pointer hides the focus ring; a pressed focusable element takes the focus, as GTK's
       // buttons do, so the keyboard goes on from there.
@@ -102,13 +101,12 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
           if (entry.id == target->id && !entry.hosted) state.RequestFocus(entry.id);
         }
       }
-      activeIsDrag = target != nullptr && (target->flags & Hit::kWindowDrag) &&
-                     !(target->flags & Hit::kPressable);
+      activeIsDrag = target != nullptr && (target->flags & Hit::kWindowDrag) && !(target->flags & Hit::kPressable);
       if (target != nullptr && pressed->clickCount >= 2) {
         state.doubleClicked.push_back(target->id);
         if (activeIsDrag) {
-          output.windowRequests.push_back({WindowRequest::Kind::ToggleMaximise, pressed->position,
-                                           pressed->button, pressed->time});
+          output.windowRequests.push_back(
+              {WindowRequest::Kind::ToggleMaximise, pressed->position, pressed->button, pressed->time});
           state.active = 0;
           activeIsDrag = false;
         }
@@ -117,10 +115,8 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
       state.pointer = released->position;
       if (released->button != MouseButton::Primary) continue;
       state.pointerDown = false;
-      const Hit* target =
-          hitAt(state.previousHits, released->position, Hit::kPressable | Hit::kWindowDrag);
-      if (state.active != 0 && target != nullptr && target->id == state.active &&
-          (target->flags & Hit::kPressable)) {
+      const Hit* target = hitAt(state.previousHits, released->position, Hit::kPressable | Hit::kWindowDrag);
+      if (state.active != 0 && target != nullptr && target->id == state.active && (target->flags & Hit::kPressable)) {
         state.clicked.push_back(state.active);
       }
       state.active = 0;
@@ -158,9 +154,8 @@ void replay(FrameState& state, FrameOutput& output, std::span<const InputEvent> 
   }
   // Views react to these while they build, after parts of the frame are already built: the
   // next frame shows the whole result.
-  if (!state.clicked.empty() || !state.doubleClicked.empty() || !state.edits.empty() ||
-      !state.submits.empty() || !state.wheel.empty() || !state.presses.empty() ||
-      !state.keys.empty() || !state.focusChanges.empty()) {
+  if (!state.clicked.empty() || !state.doubleClicked.empty() || !state.edits.empty() || !state.submits.empty() ||
+      !state.wheel.empty() || !state.presses.empty() || !state.keys.empty() || !state.focusChanges.empty()) {
     state.frameRequested = true;
   }
   for (const InputEvent& event : events) {
@@ -190,7 +185,8 @@ void openRoot(FrameState& state) {
 
 void closeAll(FrameState& state) {
   if (state.open.size() > 1) {
-    ReportError(Misuse::Unbalanced, fmt::format("{} element(s) left open at the end of the view", state.open.size() - 1));
+    ReportError(Misuse::Unbalanced,
+                fmt::format("{} element(s) left open at the end of the view", state.open.size() - 1));
   } else if (state.scopes.size() > 1) {
     ReportError(Misuse::Unbalanced, "PushId without a matching PopId at the end of the view");
   }

@@ -12,9 +12,17 @@ namespace {
 constexpr int kDragSteps = 4;
 
 TestHost::Element toElement(const ElementRecord& record) {
-  return {record.id,          record.kind,      record.rect,         record.background,
-          record.borderColor, record.textColor, std::string(record.text), std::string(record.label),
-          std::string(record.name), record.role, record.state};
+  return {record.id,
+          record.kind,
+          record.rect,
+          record.background,
+          record.borderColor,
+          record.textColor,
+          std::string(record.text),
+          std::string(record.label),
+          std::string(record.name),
+          record.role,
+          record.state};
 }
 
 const char* kindName(ElementKind kind) {
@@ -30,8 +38,7 @@ const char* kindName(ElementKind kind) {
 
 }  // namespace
 
-TestHost::TestHost(Surface::View view, Size size, bool dark)
-    : surface_(std::move(view)), size_(size), dark_(dark) {
+TestHost::TestHost(Surface::View view, Size size, bool dark) : surface_(std::move(view)), size_(size), dark_(dark) {
   previousHandler_ = SetErrorHandler([this](Misuse kind, std::string_view message) {
     errors_.emplace_back(message);
     errorKinds_.push_back(kind);
@@ -92,9 +99,7 @@ void TestHost::Leave() { queued_.emplace_back(std::in_place_type<PointerLeft>); 
 void TestHost::Press(Point position, MouseButton button, int clickCount) {
   queued_.push_back(PointerPressed{position, button, clickCount, 0});
 }
-void TestHost::Release(Point position, MouseButton button) {
-  queued_.push_back(PointerReleased{position, button});
-}
+void TestHost::Release(Point position, MouseButton button) { queued_.push_back(PointerReleased{position, button}); }
 void TestHost::Wheel(Point position, float deltaY) { queued_.push_back(WheelScrolled{position, {0, deltaY}}); }
 void TestHost::Key(KeyCode key, bool shift) { queued_.push_back(KeyPressed{key, shift}); }
 
@@ -106,9 +111,7 @@ void TestHost::PressKey(KeyCode key, bool shift) {
   }
   std::string& held = inputTexts_[focusedInput_];
   switch (key) {
-    case KeyCode::Enter:
-      queued_.push_back(TextSubmitted{focusedInput_});
-      break;
+    case KeyCode::Enter: queued_.push_back(TextSubmitted{focusedInput_}); break;
     case KeyCode::Space:
       held += ' ';
       queued_.push_back(TextEdited{focusedInput_, held});
@@ -126,11 +129,8 @@ void TestHost::PressKey(KeyCode key, bool shift) {
     case KeyCode::Tab:
     case KeyCode::Escape:
     case KeyCode::Up:
-    case KeyCode::Down:
-      queued_.push_back(KeyPressed{key, shift, focusedInput_});
-      break;
-    default:
-      break;  // the native input keeps it (cursor keys)
+    case KeyCode::Down: queued_.push_back(KeyPressed{key, shift, focusedInput_}); break;
+    default: break;  // the native input keeps it (cursor keys)
   }
   Settle();
 }
@@ -292,8 +292,8 @@ int TestHost::Count(ElementKind kind) const {
 std::string TestHost::Dump() const {
   std::string dump;
   for (const ElementRecord& record : surface_.Elements()) {
-    dump += fmt::format("{:{}}{} {:g},{:g} {:g}x{:g}", "", record.depth * 2, kindName(record.kind),
-                        record.rect.x, record.rect.y, record.rect.width, record.rect.height);
+    dump += fmt::format("{:{}}{} {:g},{:g} {:g}x{:g}", "", record.depth * 2, kindName(record.kind), record.rect.x,
+                        record.rect.y, record.rect.width, record.rect.height);
     if (!record.text.empty()) dump += fmt::format(" \"{}\"", record.text);
     if (!record.label.empty()) dump += fmt::format(" [{}]", record.label);
     dump += '\n';

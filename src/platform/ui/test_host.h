@@ -29,7 +29,7 @@ class TestHost {
     Color textColor;
     std::string text;
     std::string label;
-    std::string name;  // the accessible name (label, or a button's caption)
+    std::string name;        // the accessible name (label, or a button's caption)
     Role role = Role::None;  // as exposed to assistive technology
     AccessibleState state;
   };

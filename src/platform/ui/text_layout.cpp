@@ -45,8 +45,8 @@ Measurer& measurer() {
   return instance;
 }
 
-void configure(PangoLayout* layout, std::string_view text, float fontSize, bool bold, TextWrap wrap,
-               float width, TextAlign align) {
+void configure(PangoLayout* layout, std::string_view text, float fontSize, bool bold, TextWrap wrap, float width,
+               TextAlign align) {
   PangoFontDescription* font = pango_font_description_from_string(measurer().family.c_str());
   pango_font_description_set_absolute_size(font, fontSize * PANGO_SCALE);
   pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -56,8 +56,8 @@ void configure(PangoLayout* layout, std::string_view text, float fontSize, bool 
   bool constrained = width > 0 && wrap != TextWrap::None;
   pango_layout_set_width(layout, constrained ? static_cast<int>(width * PANGO_SCALE) : -1);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_ellipsize(layout, wrap == TextWrap::Ellipsis && constrained ? PANGO_ELLIPSIZE_END
-                                                                               : PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_ellipsize(layout,
+                             wrap == TextWrap::Ellipsis && constrained ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
   pango_layout_set_single_paragraph_mode(layout, wrap != TextWrap::Wrap);
   PangoAlignment alignment = align == TextAlign::Center ? PANGO_ALIGN_CENTER
                              : align == TextAlign::End  ? PANGO_ALIGN_RIGHT
@@ -78,8 +78,7 @@ TextMetrics MeasureText(std::string_view text, float fontSize, bool bold, TextWr
   Measurer& state = measurer();
   if (wrap != TextWrap::Wrap) width = 0;  // one line: the width does not change the measurement
   std::uint64_t key = HashKey(HashKey(static_cast<Id>(fontSize * 64) ^ (bold ? 1 : 0), text),
-                              static_cast<std::int64_t>(std::lround(width * 64)) * 4 +
-                                  static_cast<int>(wrap));
+                              static_cast<std::int64_t>(std::lround(width * 64)) * 4 + static_cast<int>(wrap));
   auto found = state.cache.find(key);
   if (found != state.cache.end() && found->second.text == text && found->second.fontSize == fontSize &&
       found->second.bold == bold && found->second.wrap == wrap && found->second.width == width) {
@@ -94,8 +93,7 @@ TextMetrics MeasureText(std::string_view text, float fontSize, bool bold, TextWr
   pango_layout_iter_free(iter);
 
   TextMetrics metrics;
-  metrics.size = {static_cast<float>(layoutWidth) / PANGO_SCALE,
-                  static_cast<float>(layoutHeight) / PANGO_SCALE};
+  metrics.size = {static_cast<float>(layoutWidth) / PANGO_SCALE, static_cast<float>(layoutHeight) / PANGO_SCALE};
   metrics.lineHeight = static_cast<float>(baselineBottom - baselineTop) / PANGO_SCALE;
   if (state.cache.size() >= kCacheLimit) state.cache.clear();
   state.cache[key] = CacheEntry{std::string(text), fontSize, bold, wrap, width, metrics};

@@ -16,14 +16,13 @@ void SetFontFamily(std::string_view families);
 std::string_view FontFamily();
 
 struct TextMetrics {
-  Size size;              // width and height of the laid-out text
-  float lineHeight = 0;   // height of one line
+  Size size;             // width and height of the laid-out text
+  float lineHeight = 0;  // height of one line
 };
 
 // Measures `text` at `fontSize` pixels. `width` <= 0 means unconstrained (one line, natural
 // width); with TextWrap::Wrap and a width, the text is wrapped to it. Cached; UI thread only.
-TextMetrics MeasureText(std::string_view text, float fontSize, bool bold, TextWrap wrap,
-                        float width);
+TextMetrics MeasureText(std::string_view text, float fontSize, bool bold, TextWrap wrap, float width);
 
 // Sets up `layout` (created on the backend's Pango context) for `run`: text, font family, absolute
 // size, weight, width, wrap or ellipsis and alignment. Render it at run.origin.

@@ -1,8 +1,8 @@
 // Unpacking with libarchive. Every name and link is checked by our own rules before anything is
 // written; files are created exclusively and never through a link, and links are checked after
 // the whole archive is read, following links the archive itself holds.
-#include "core/try.h"
 #include "platform/update/archive_unpack.h"
+#include "core/try.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -85,8 +85,8 @@ lumeno::Result<void> writeData(archive* reader, int descriptor, const std::strin
     int status = archive_read_data_block(reader, &block, &size, &offset);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN)
-      return lumeno::Fail(fmt::format("reading {} from the update archive: {}", lumeno::Quote(name),
-                                      archive_error_string(reader)));
+      return lumeno::Fail(
+          fmt::format("reading {} from the update archive: {}", lumeno::Quote(name), archive_error_string(reader)));
     // Sparse entries leave holes; fill them by seeking.
     if (offset != position && ::lseek(descriptor, offset, SEEK_SET) < 0)
       return lumeno::Fail(fmt::format("writing {}: {}", lumeno::Quote(name), std::strerror(errno)));
@@ -101,7 +101,7 @@ lumeno::Result<void> writeData(archive* reader, int descriptor, const std::strin
     }
     position = offset + la_int64_t(size);
   }
-  struct stat info{};
+  struct stat info {};
   if (::fstat(descriptor, &info) == 0 && info.st_size < position && ::ftruncate(descriptor, position) != 0)
     return lumeno::Fail(fmt::format("writing {}: {}", lumeno::Quote(name), std::strerror(errno)));
   return {};
@@ -203,7 +203,8 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
       known[*clean] = Known::Link;
       tree.entries.push_back({*clean, EntryKind::Link});
     } else {
-      std::uint64_t size = archive_entry_size_is_set(entry) ? std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0)) : 0;
+      std::uint64_t size =
+          archive_entry_size_is_set(entry) ? std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0)) : 0;
       total += size;
       if (total > kMaxUnpackedBytes)
         return lumeno::Fail(fmt::format("update archive unpacks to more than {} bytes", kMaxUnpackedBytes));

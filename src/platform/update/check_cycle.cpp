@@ -1,7 +1,7 @@
 // The check cycle and the window session it drives. Every exit path closes the window; the
 // caller recomputes the schedule afterwards.
-#include "core/try.h"
 #include "platform/update/check_cycle.h"
+#include "core/try.h"
 
 #include <fmt/format.h>
 
@@ -172,9 +172,8 @@ void CheckCycle::Run(std::stop_source stop) {
     return;
   }
 
-  auto answer = window.Ask(AvailableView(config_.appName, manifest->version, config_.currentVersion,
-                                         manifest->notes, automatic),
-                           cancel);
+  auto answer = window.Ask(
+      AvailableView(config_.appName, manifest->version, config_.currentVersion, manifest->notes, automatic), cancel);
   if (!answer) return;
   {
     std::lock_guard lock(state_.mutex);

@@ -32,8 +32,7 @@ std::string DurationText(Milliseconds duration) {
   if (seconds < 60) return std::to_string(seconds) + "s";
   long long minutes = seconds / 60;
   if (minutes < 60) return std::to_string(minutes) + "m" + std::to_string(seconds % 60) + "s";
-  return std::to_string(minutes / 60) + "h" + std::to_string(minutes % 60) + "m" +
-         std::to_string(seconds % 60) + "s";
+  return std::to_string(minutes / 60) + "h" + std::to_string(minutes % 60) + "m" + std::to_string(seconds % 60) + "s";
 }
 
 }  // namespace update

@@ -21,7 +21,7 @@ bool CanWriteBeside(const std::filesystem::path& folder) {
 bool SystemOwnedFolder(const std::filesystem::path& folder) {
   std::string text = folder.lexically_normal().string();
   if (text == "/usr" || text.starts_with("/usr/")) return true;
-  struct stat info{};
+  struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) return true;
   return info.st_uid != ::geteuid();
 }

@@ -3,8 +3,8 @@
 // the same undo serves a failure now and a crash found at the next start, however far the steps
 // got. Paths inside the application's folder are reached from a descriptor of that folder one
 // component at a time, never through a symbolic link.
-#include "core/try.h"
 #include "platform/update/file_replace.h"
+#include "core/try.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,17 +90,17 @@ enum class Found { Absent, Folder, Other };
 Found inspect(int root, std::string_view relative) {
   auto parent = openParent(root, relative);
   if (!parent) return Found::Absent;
-  struct stat info{};
+  struct stat info {};
   if (::fstatat(parent->folder.get(), parent->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Found::Absent;
   return S_ISDIR(info.st_mode) ? Found::Folder : Found::Other;
 }
 
 // One planned step. The backup of step N is the file "N" in the backup folder.
 enum class StepKind : char {
-  Replace = 'R',    // link the old entry into the backup, rename the staged one over it
-  Create = 'N',     // rename the staged entry into a free path
-  MakeFolder = 'D', // create a folder
-  MoveAside = 'X',  // rename the entry (a file, a link or an empty folder) into the backup
+  Replace = 'R',     // link the old entry into the backup, rename the staged one over it
+  Create = 'N',      // rename the staged entry into a free path
+  MakeFolder = 'D',  // create a folder
+  MoveAside = 'X',   // rename the entry (a file, a link or an empty folder) into the backup
 };
 
 struct Step {
@@ -142,7 +142,8 @@ std::optional<Journal> decodeJournal(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   if (fields.size() < 5 || fields.front() != kJournalHeader || fields.back() != kJournalEnd) return std::nullopt;
-  Journal journal{std::filesystem::path(fields[1]), std::filesystem::path(fields[2]), std::filesystem::path(fields[3]), {}};
+  Journal journal{
+      std::filesystem::path(fields[1]), std::filesystem::path(fields[2]), std::filesystem::path(fields[3]), {}};
   for (std::size_t index = 4; index + 1 < fields.size(); ++index) {
     std::string_view field = fields[index];
     if (field.size() < 2 || !std::string_view("RNDX").contains(field[0])) return std::nullopt;
@@ -190,7 +191,8 @@ class Runner {
         auto staged = openParent(staging_, step.path);
         if (!staged) return lumeno::Fail(errorText("reaching the new", step.path));
         unsigned flags = step.kind == StepKind::Create ? RENAME_NOREPLACE : 0;
-        if (::renameat2(staged->folder.get(), staged->name.c_str(), target->folder.get(), target->name.c_str(), flags) != 0)
+        if (::renameat2(staged->folder.get(), staged->name.c_str(), target->folder.get(), target->name.c_str(),
+                        flags) != 0)
           return lumeno::Fail(errorText("installing", step.path));
         return {};
       }
@@ -205,7 +207,7 @@ class Runner {
     auto target = openParent(app_, step.path);
     if (!target) return;
     std::string aside = std::to_string(index);
-    struct stat info{};
+    struct stat info {};
     bool backedUp = ::fstatat(backup_, aside.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     int result = 0;
     switch (step.kind) {
@@ -308,9 +310,9 @@ class Planner {
   lumeno::Result<void> listFolder(const std::string& path, std::vector<std::string>& folders) {
     folders.push_back(path);
     auto parent = openParent(app_, path);
-    Descriptor folder(parent ? ::openat(parent->folder.get(), parent->name.c_str(),
-                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                             : -1);
+    Descriptor folder(
+        parent ? ::openat(parent->folder.get(), parent->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+               : -1);
     if (!folder) return lumeno::Fail(errorText("reading the folder", path));
     DIR* listing = ::fdopendir(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
     if (listing == nullptr) return lumeno::Fail(errorText("reading the folder", path));
@@ -342,7 +344,8 @@ class Planner {
 };
 
 bool sameFolder(const std::filesystem::path& first, const std::filesystem::path& second) {
-  struct stat a{}, b{};
+  struct stat a {
+  }, b{};
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
@@ -379,7 +382,8 @@ lumeno::Result<void> ReplaceFiles(const ReplacePlaces& places, const UnpackedTre
   Descriptor app = openFolder(places.appDirectory);
   Descriptor staging = openFolder(places.staging);
   Descriptor backup = openFolder(places.backup);
-  if (!app || !staging || !backup) return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
+  if (!app || !staging || !backup)
+    return lumeno::Fail(fmt::format("cannot write next to the app: {}", std::strerror(errno)));
 
   auto steps = Planner(app.get(), remove).Plan(tree);
   LUMENO_TRY(steps);
@@ -398,8 +402,10 @@ lumeno::Result<void> ReplaceFiles(const ReplacePlaces& places, const UnpackedTre
   Runner runner(app.get(), staging.get(), backup.get());
   lumeno::Result<void> outcome;
   for (std::size_t index = 0; index < journal.steps.size() && outcome; ++index) {
-    if (cancel.stop_requested()) outcome = lumeno::Fail(std::string(kCancelled));
-    else outcome = runner.Do(index, journal.steps[index]);
+    if (cancel.stop_requested())
+      outcome = lumeno::Fail(std::string(kCancelled));
+    else
+      outcome = runner.Do(index, journal.steps[index]);
   }
   if (!outcome) {
     runner.UndoAll(journal.steps);

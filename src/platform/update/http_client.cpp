@@ -91,10 +91,8 @@ bool isConnectionFailure(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-      return true;
-    default:
-      return false;
+    case CURLE_HTTP2_STREAM: return true;
+    default: return false;
   }
 }
 
@@ -326,16 +324,19 @@ Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes) {
   return config.requestDeadline + Milliseconds(bytes / rate * 1000 + (bytes % rate) * 1000 / rate);
 }
 
-lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink,
-                             std::stop_token cancel, Milliseconds allowed) {
+lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
+                             Milliseconds allowed) {
   initialiseCurl();
   const auto deadline = SteadyClock::now() + allowed;
-  auto lateError = [&] { return lumeno::Fail(fmt::format("GET {}: the request did not finish within {}", url, DurationText(allowed))); };
+  auto lateError = [&] {
+    return lumeno::Fail(fmt::format("GET {}: the request did not finish within {}", url, DurationText(allowed)));
+  };
   for (int attempt = 0;; ++attempt) {
     std::string current = url;
     Exchange result;
     for (int redirects = 0;; ++redirects) {
-      if (!IsAllowedAddress(current)) return lumeno::Fail(fmt::format("refusing to download {}: updates need HTTPS", current));
+      if (!IsAllowedAddress(current))
+        return lumeno::Fail(fmt::format("refusing to download {}: updates need HTTPS", current));
       if (sink.restart) sink.restart();
       result = exchange(config, current, sink, cancel, deadline, allowed);
       if (result.outcome != Exchange::Outcome::Redirect) break;
@@ -344,10 +345,8 @@ lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const
       current = result.location;
     }
     switch (result.outcome) {
-      case Exchange::Outcome::Done:
-        return {};
-      case Exchange::Outcome::Cancelled:
-        return lumeno::Fail(std::string(kCancelled));
+      case Exchange::Outcome::Done: return {};
+      case Exchange::Outcome::Cancelled: return lumeno::Fail(std::string(kCancelled));
       case Exchange::Outcome::RetriedStatus:
       case Exchange::Outcome::ConnectionFailure:
         if (attempt < kMaxRetries) {
@@ -357,8 +356,7 @@ lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const
           continue;
         }
         return lumeno::Fail(result.error);
-      default:
-        return lumeno::Fail(result.error);
+      default: return lumeno::Fail(result.error);
     }
   }
 }

@@ -37,8 +37,8 @@ Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, co
 // Fetches `url` into the sink; succeeds only on status 200. The body of any other status is not
 // read. The whole request, retries and redirects included, ends with an error once `deadline`
 // has passed.
-lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink,
-                             std::stop_token cancel, Milliseconds deadline);
+lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
+                             Milliseconds deadline);
 
 // How long a download of `bytes` may take: the manifest's deadline plus the time the bytes take at
 // the slowest rate still counted as progress.

@@ -1,8 +1,8 @@
 // The installation: a work folder beside the application's folder holds the download, the
 // unpacked tree, the journal and the originals moved aside; it is removed when the installation
 // ends, and by the next start when the process ended first.
-#include "core/try.h"
 #include "platform/update/installer.h"
+#include "core/try.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
@@ -230,8 +230,9 @@ lumeno::Result<void> unpackAndReplace(const Config& config, const std::filesyste
   if (auto written = WriteInstalledRecord(staging, installed); !written) return written;
   tree->entries.push_back({kInstalledRecord, EntryKind::File});
   if (cancel.stop_requested()) return lumeno::Fail(std::string(kCancelled));
-  return ReplaceFiles({.appDirectory = config.appDirectory, .staging = staging, .backup = backup, .journal = work / "journal"},
-                      *tree, removed, cancel);
+  return ReplaceFiles(
+      {.appDirectory = config.appDirectory, .staging = staging, .backup = backup, .journal = work / "journal"}, *tree,
+      removed, cancel);
 }
 
 }  // namespace

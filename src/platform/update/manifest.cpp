@@ -1,6 +1,6 @@
 // Manifest decoding, tolerant of unknown members, strict about types.
-#include "core/try.h"
 #include "platform/update/manifest.h"
+#include "core/try.h"
 
 #include <fmt/format.h>
 
@@ -84,24 +84,26 @@ lumeno::Result<Manifest> ParseManifest(std::string_view body) {
   LUMENO_TRY(archive);
   manifest.archive = std::move(*archive);
 
-  auto deltas = arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    auto from = stringMember(element, "from", where);
-    LUMENO_TRY(from);
-    auto download = downloadMembers(element, where);
-    LUMENO_TRY(download);
-    manifest.deltas.push_back({std::move(*from), std::move(*download)});
-    return {};
-  });
+  auto deltas =
+      arrayMember(document, "deltas", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+        auto from = stringMember(element, "from", where);
+        LUMENO_TRY(from);
+        auto download = downloadMembers(element, where);
+        LUMENO_TRY(download);
+        manifest.deltas.push_back({std::move(*from), std::move(*download)});
+        return {};
+      });
   LUMENO_TRY(deltas);
 
-  auto previous = arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
-    auto version = stringMember(element, "version", where);
-    LUMENO_TRY(version);
-    auto download = downloadMembers(element, where);
-    LUMENO_TRY(download);
-    manifest.previous.push_back({std::move(*version), std::move(*download)});
-    return {};
-  });
+  auto previous =
+      arrayMember(document, "previous", [&](const Json& element, const std::string& where) -> lumeno::Result<void> {
+        auto version = stringMember(element, "version", where);
+        LUMENO_TRY(version);
+        auto download = downloadMembers(element, where);
+        LUMENO_TRY(download);
+        manifest.previous.push_back({std::move(*version), std::move(*download)});
+        return {};
+      });
   LUMENO_TRY(previous);
 
   for (auto [name, value] : {std::pair{"version", &manifest.version}, std::pair{"url", &manifest.archive.url},

@@ -18,7 +18,8 @@ void RecoverInterruptedUpdate(const Config& config, char** arguments) {
     return;
   if (!RecoverInterruptedInstall(config.appDirectory)) return;
 
-  struct stat running{}, installed{};
+  struct stat running {
+  }, installed{};
   std::error_code error;
   std::string name = std::filesystem::read_symlink("/proc/self/exe", error).filename().string();
   if (error || name.empty()) return;

@@ -22,8 +22,8 @@ std::wstring normalised(std::filesystem::path path) {
 }  // namespace
 
 void UpdateUninstallEntry(const Config& config, const std::string& version) {
-  std::wstring keyName = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
-                         std::filesystem::path(config.appId).wstring();
+  std::wstring keyName =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::filesystem::path(config.appId).wstring();
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, keyName.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
     return;  // no entry: nothing to bring up to date

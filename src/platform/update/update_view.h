@@ -14,8 +14,8 @@ enum class ViewKind { Checking, Available, Downloading, Installing, Ready, Error
 enum class Progress { Hidden, Indeterminate, Fraction };
 
 struct ViewButton {
-  std::string action;  // "cancel", "skip", "later", "install", "relaunch", "ok"
-  std::string label;   // "Cancel", "Skip This Version", …
+  std::string action;      // "cancel", "skip", "later", "install", "relaunch", "ok"
+  std::string label;       // "Cancel", "Skip This Version", …
   bool isDefault = false;  // Enter; drawn in the accent colour
   bool isCancel = false;   // Escape
   bool aside = false;      // placed at the left end of the row

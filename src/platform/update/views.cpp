@@ -38,8 +38,8 @@ View AvailableView(const std::string& appName, const std::string& version, const
   View view;
   view.kind = ViewKind::Available;
   view.title = fmt::format("A new version of {} is available!", appName);
-  view.message = fmt::format("{} {} is now available—you have {}. Would you like to install it now?", appName,
-                             version, currentVersion);
+  view.message = fmt::format("{} {} is now available—you have {}. Would you like to install it now?", appName, version,
+                             currentVersion);
   view.notesMarkdown = notes;
   view.showCheckbox = true;
   view.checkboxChecked = automaticDownloads;

@@ -46,8 +46,7 @@ std::vector<std::string> CertificateReasons(GTlsCertificateFlags errors, std::st
   if (errors & G_TLS_CERTIFICATE_EXPIRED) reasons.emplace_back("证书已经过期（也可能是本机的时间不对）。");
   if (errors & G_TLS_CERTIFICATE_REVOKED) reasons.emplace_back("证书已被签发机构吊销。");
   if (errors & G_TLS_CERTIFICATE_INSECURE) reasons.emplace_back("证书使用了不安全的算法。");
-  if ((errors & G_TLS_CERTIFICATE_GENERIC_ERROR) || reasons.empty())
-    reasons.emplace_back("证书无法通过验证。");
+  if ((errors & G_TLS_CERTIFICATE_GENERIC_ERROR) || reasons.empty()) reasons.emplace_back("证书无法通过验证。");
   return reasons;
 }
 

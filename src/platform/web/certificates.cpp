@@ -40,9 +40,9 @@ std::string headingOf(const ui::CertificateProblem& problem) {
 }
 
 std::string changedNote(const ui::CertificateProblem& problem) {
-  return problem.changed ? fmt::format("{} 的证书与您之前信任的不同。如果网站没有通知过更换证书，连接可能被人截获。",
-                                       problem.host)
-                         : "";
+  return problem.changed
+             ? fmt::format("{} 的证书与您之前信任的不同。如果网站没有通知过更换证书，连接可能被人截获。", problem.host)
+             : "";
 }
 
 // What the view shows in place of the page: the same facts, in the page area's own words.
@@ -81,10 +81,14 @@ std::map<std::string, std::string>& allowedThisRun() {
 }
 
 void reloadSoon(std::weak_ptr<Core> weak, int milliseconds) {
-  g_timeout_add_once(milliseconds, [](gpointer data) {
-    std::unique_ptr<std::weak_ptr<Core>> held(static_cast<std::weak_ptr<Core>*>(data));
-    if (auto core = held->lock(); core && core->view != nullptr) webkit_web_view_load_uri(core->view, core->refusedUri.c_str());
-  }, new std::weak_ptr<Core>(std::move(weak)));
+  g_timeout_add_once(
+      milliseconds,
+      [](gpointer data) {
+        std::unique_ptr<std::weak_ptr<Core>> held(static_cast<std::weak_ptr<Core>*>(data));
+        if (auto core = held->lock(); core && core->view != nullptr)
+          webkit_web_view_load_uri(core->view, core->refusedUri.c_str());
+      },
+      new std::weak_ptr<Core>(std::move(weak)));
 }
 
 void onAnswer(AdwMessageDialog*, const char* response, gpointer data) {
@@ -107,7 +111,8 @@ void ConnectCertificateSignals(Core& core) {
 gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors) {
   std::string host = hostOf(uri);
   ui::CertificateProblem problem = DescribeCertificate(certificate, errors, host);
-  std::optional<std::string> remembered = siteDecisions != nullptr ? siteDecisions->TrustedCertificate(host) : std::nullopt;
+  std::optional<std::string> remembered =
+      siteDecisions != nullptr ? siteDecisions->TrustedCertificate(host) : std::nullopt;
   refusedCertificate.reset(G_TLS_CERTIFICATE(g_object_ref(certificate)), g_object_unref);
   refusedUri = uri != nullptr ? uri : "";
   // The certificate the user trusted for this host: allowed in the network session (once per
@@ -127,18 +132,19 @@ gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCe
     return TRUE;
   }
   problem.changed = remembered.has_value() && *remembered != problem.fingerprint;
-  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint, problem.changed ? "（与之前信任的不同）" : "");
+  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint,
+                      problem.changed ? "（与之前信任的不同）" : "");
   certificateProblem = problem;
   webkit_web_view_load_alternate_html(view, pageHtml(problem).c_str(), refusedUri.c_str(), nullptr);
   if (!certificatePanel) {
     // Without a panel of the hosting view (a web window), the question is a dialog over the page.
-    AdwMessageDialog* dialog =
-        NewPageDialog(view, {.title = problem.host,
-                             .heading = headingOf(problem),
-                             .body = dialogBody(problem),
-                             .buttons = {{"cancel", "取消"}, {"trust", "信任此证书（仅此主机）", ADW_RESPONSE_DESTRUCTIVE}},
-                             .defaultButton = "cancel",
-                             .closeButton = "cancel"});
+    AdwMessageDialog* dialog = NewPageDialog(
+        view, {.title = problem.host,
+               .heading = headingOf(problem),
+               .body = dialogBody(problem),
+               .buttons = {{"cancel", "取消"}, {"trust", "信任此证书（仅此主机）", ADW_RESPONSE_DESTRUCTIVE}},
+               .defaultButton = "cancel",
+               .closeButton = "cancel"});
     g_signal_connect(dialog, "response", G_CALLBACK(&onAnswer), new std::weak_ptr<Core>(weak_from_this()));
     gtk_window_present(GTK_WINDOW(dialog));
   }

@@ -33,8 +33,9 @@ gboolean WebKitView::Core::onContextMenu(WebKitContextMenu* menu, WebKitHitTestR
     g_autoptr(GSimpleAction) open = g_simple_action_new("open-link-in-browser", G_VARIANT_TYPE_STRING);
     g_signal_connect(open, "activate", G_CALLBACK(&onOpenLink), this);
     const char* uri = webkit_hit_test_result_get_link_uri(hit);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
-                                         G_ACTION(open), "在浏览器中打开链接", g_variant_new_string(uri != nullptr ? uri : "")));
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(G_ACTION(open), "在浏览器中打开链接",
+                                                        g_variant_new_string(uri != nullptr ? uri : "")));
   }
   if (selection) appendStock(menu, WEBKIT_CONTEXT_MENU_ACTION_COPY, "复制");
   if (editable) appendStock(menu, WEBKIT_CONTEXT_MENU_ACTION_PASTE, "粘贴");

@@ -3,8 +3,8 @@
 #include <webkit/webkit.h>
 
 #include "core/log.h"
-#include "platform/web/sleep_watch.h"
 #include "platform/glib/ui_thread.h"
+#include "platform/web/sleep_watch.h"
 
 namespace web {
 namespace {

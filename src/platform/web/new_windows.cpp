@@ -38,8 +38,8 @@ GtkWidget* WebKitView::Core::onCreate(WebKitNavigationAction* action) {
   if (!newWindowHandler || view == nullptr) return nullptr;
   const char* opener = webkit_web_view_get_uri(view);
   NewWindowRequest request{.url = uriOf(action),
-                            .openerUrl = opener != nullptr ? opener : "",
-                            .userGesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
+                           .openerUrl = opener != nullptr ? opener : "",
+                           .userGesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
   request.createRelated = [engine = engine, opener = view](std::shared_ptr<ui::Window> window,
                                                            const ui::WebViewOptions& options) {
     return std::shared_ptr<PageView>(engine->CreateRelatedView(opener, std::move(window), options));

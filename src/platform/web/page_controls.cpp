@@ -112,8 +112,8 @@ gboolean WebKitView::Core::onLoadFailed(const char* uri, GError* error) {
   auto kind = ClassifyLoadError(g_quark_to_string(error->domain), error->code, error->message);
   // A cancel is no failure: nothing to show.
   if (!kind) return TRUE;
-  load.failure = ui::LoadFailure{.kind = *kind, .url = uri != nullptr ? uri : "", .host = hostOf(uri),
-                                 .message = error->message};
+  load.failure =
+      ui::LoadFailure{.kind = *kind, .url = uri != nullptr ? uri : "", .host = hostOf(uri), .message = error->message};
   lumeno::log::Printf("网页加载失败: {}: {}", load.failure->url, load.failure->message);
   announce();
   // Where our panel is drawn the engine's own error page stays away; a web window keeps the

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/log.h"
+#include "core/origin.h"
 #include "platform/web/page_dialog.h"
 #include "platform/web/page_requests.h"
-#include "core/origin.h"
 
 namespace web {
 namespace {
@@ -58,8 +58,10 @@ struct PendingQuestion {
 };
 
 void answer(WebKitPermissionRequest* request, bool allowed) {
-  if (allowed) webkit_permission_request_allow(request);
-  else webkit_permission_request_deny(request);
+  if (allowed)
+    webkit_permission_request_allow(request);
+  else
+    webkit_permission_request_deny(request);
 }
 
 void onResponse(AdwMessageDialog*, const char* response, gpointer data) {

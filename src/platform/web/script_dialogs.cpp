@@ -47,10 +47,10 @@ void onResponse(AdwMessageDialog*, const char* response, gpointer data) {
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       // Not setting a text answers null, as a cancelled prompt does.
-      if (accepted) webkit_script_dialog_prompt_set_text(pending->dialog, gtk_editable_get_text(GTK_EDITABLE(pending->entry)));
+      if (accepted)
+        webkit_script_dialog_prompt_set_text(pending->dialog, gtk_editable_get_text(GTK_EDITABLE(pending->entry)));
       break;
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-      break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: break;
   }
   if (pending->stopAsking != nullptr && gtk_check_button_get_active(GTK_CHECK_BUTTON(pending->stopAsking))) {
     if (auto core = pending->core.lock()) core->dialogsSilenced = true;
@@ -87,9 +87,8 @@ gboolean Core::onScriptDialog(WebKitScriptDialog* dialog) {
     return TRUE;
   }
   ++dialogsAsked;
-  std::string body = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM
-                         ? "此页面可能有尚未保存的内容。确定要离开吗？"
-                         : webkit_script_dialog_get_message(dialog);
+  std::string body = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM ? "此页面可能有尚未保存的内容。确定要离开吗？"
+                                                                        : webkit_script_dialog_get_message(dialog);
   PageDialogSpec spec{.title = hostOf(view), .body = body};
   switch (type) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
@@ -109,8 +108,8 @@ gboolean Core::onScriptDialog(WebKitScriptDialog* dialog) {
   }
   AdwMessageDialog* adw = NewPageDialog(view, spec);
   GtkWidget* window = GTK_WIDGET(adw);
-  auto* pending = new PendingDialog{.core = weak_from_this(), .dialog = webkit_script_dialog_ref(dialog),
-                                    .window = window, .view = view};
+  auto* pending = new PendingDialog{
+      .core = weak_from_this(), .dialog = webkit_script_dialog_ref(dialog), .window = window, .view = view};
 
   GtkWidget* extra = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {

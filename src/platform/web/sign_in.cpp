@@ -43,10 +43,9 @@ void onResponse(AdwMessageDialog*, const char* response, gpointer data) {
     g_signal_handler_disconnect(pending->request, pending->cancelledHandler);
     if (g_strcmp0(response, "sign-in") == 0) {
       bool remember = pending->remember != nullptr && gtk_check_button_get_active(GTK_CHECK_BUTTON(pending->remember));
-      WebKitCredential* credential =
-          webkit_credential_new(gtk_editable_get_text(GTK_EDITABLE(pending->user)),
-                                gtk_editable_get_text(GTK_EDITABLE(pending->password)),
-                                remember ? WEBKIT_CREDENTIAL_PERSISTENCE_PERMANENT : WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+      WebKitCredential* credential = webkit_credential_new(
+          gtk_editable_get_text(GTK_EDITABLE(pending->user)), gtk_editable_get_text(GTK_EDITABLE(pending->password)),
+          remember ? WEBKIT_CREDENTIAL_PERSISTENCE_PERMANENT : WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
       lastUserNames()[pending->host] = gtk_editable_get_text(GTK_EDITABLE(pending->user));
       webkit_authentication_request_authenticate(pending->request, credential);
       webkit_credential_free(credential);
@@ -70,16 +69,18 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   std::string host = webkit_authentication_request_get_host(request);
   const char* realm = webkit_authentication_request_get_realm(request);
   std::string body = realm != nullptr && *realm != '\0' ? fmt::format("{} 要求登录：“{}”", host, realm)
-                                                       : fmt::format("{} 要求登录", host);
+                                                        : fmt::format("{} 要求登录", host);
   if (webkit_authentication_request_is_for_proxy(request)) body = fmt::format("代理服务器 {} 要求登录", host);
 
-  AdwMessageDialog* adw = NewPageDialog(view, {.title = "登录",
-                                               .body = body,
-                                               .buttons = {{"cancel", "取消"}, {"sign-in", "登录", ADW_RESPONSE_SUGGESTED}},
-                                               .defaultButton = "sign-in",
-                                               .closeButton = "cancel"});
+  AdwMessageDialog* adw =
+      NewPageDialog(view, {.title = "登录",
+                           .body = body,
+                           .buttons = {{"cancel", "取消"}, {"sign-in", "登录", ADW_RESPONSE_SUGGESTED}},
+                           .defaultButton = "sign-in",
+                           .closeButton = "cancel"});
   GtkWidget* window = GTK_WIDGET(adw);
-  auto* pending = new PendingSignIn{.host = host, .request = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request)), .window = window};
+  auto* pending = new PendingSignIn{
+      .host = host, .request = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request)), .window = window};
   GtkWidget* grid = gtk_grid_new();
   gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
   gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
@@ -96,7 +97,8 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   if (auto last = lastUserNames().find(host); last != lastUserNames().end())
     gtk_editable_set_text(GTK_EDITABLE(pending->user), last->second.c_str());
   if (WebKitCredential* proposed = webkit_authentication_request_get_proposed_credential(request)) {
-    if (const char* user = webkit_credential_get_username(proposed)) gtk_editable_set_text(GTK_EDITABLE(pending->user), user);
+    if (const char* user = webkit_credential_get_username(proposed))
+      gtk_editable_set_text(GTK_EDITABLE(pending->user), user);
     if (webkit_credential_has_password(proposed))
       gtk_editable_set_text(GTK_EDITABLE(pending->password), webkit_credential_get_password(proposed));
     webkit_credential_free(proposed);

@@ -55,9 +55,9 @@ void onDownloadStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer
 }  // namespace
 
 void WatchFormEdits(WebKitUserContentManager* manager, WebKitWebView* view, const char* world) {
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      kFormEditsScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-      nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(kFormEditsScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(manager, kEditsHandler, world);
@@ -72,8 +72,7 @@ void WatchDownloads(WebKitNetworkSession* session) {
 
 bool NothingUnderWay(WebKitWebView* view) {
   return g_object_get_data(G_OBJECT(view), kEditedKey) == nullptr &&
-         g_object_get_data(G_OBJECT(view), kDownloadsKey) == nullptr &&
-         !webkit_web_view_is_playing_audio(view);
+         g_object_get_data(G_OBJECT(view), kDownloadsKey) == nullptr && !webkit_web_view_is_playing_audio(view);
 }
 
 }  // namespace web

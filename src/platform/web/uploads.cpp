@@ -24,8 +24,10 @@ void onChosen(GtkNativeDialog* chooser, int response, gpointer data) {
     std::vector<const char*> list;
     for (const std::string& path : paths) list.push_back(path.c_str());
     list.push_back(nullptr);
-    if (paths.empty()) webkit_file_chooser_request_cancel(request);
-    else webkit_file_chooser_request_select_files(request, list.data());
+    if (paths.empty())
+      webkit_file_chooser_request_cancel(request);
+    else
+      webkit_file_chooser_request_select_files(request, list.data());
   } else {
     webkit_file_chooser_request_cancel(request);
   }
@@ -37,7 +39,8 @@ gboolean onRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request
   GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
   GtkWindow* parent = root != nullptr && GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr;
   bool multiple = webkit_file_chooser_request_get_select_multiple(request);
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new("选择要上传的文件", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "上传", "取消");
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new("选择要上传的文件", parent, GTK_FILE_CHOOSER_ACTION_OPEN, "上传", "取消");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
   // The page's accept list comes first; every file stays reachable, as in any browser.
   if (GtkFileFilter* accepted = webkit_file_chooser_request_get_mime_types_filter(request)) {

@@ -42,7 +42,8 @@ lumeno::Result<Entries> load(const std::string& path) {
   }
   if (std::strcmp(version(), LUMENO_VERSION) != 0) {
     // An update has replaced the module of this still running program: the next start uses it.
-    std::string message = fmt::format("网页组件的版本 {} 与程序的版本 {} 不一致，请重新启动程序", version(), LUMENO_VERSION);
+    std::string message =
+        fmt::format("网页组件的版本 {} 与程序的版本 {} 不一致，请重新启动程序", version(), LUMENO_VERSION);
     dlclose(handle);
     return lumeno::Fail(std::move(message));
   }

@@ -1,15 +1,15 @@
-#include "core/try.h"
 #include "platform/web/webkit_engine.h"
+#include "core/try.h"
 
 #include <webkit/webkit.h>
 
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "platform/glib/ui_thread.h"
 #include "platform/web/first_web_view.h"
 #include "platform/web/page_requests.h"
 #include "platform/web/runtime_scripts.h"
-#include "platform/glib/ui_thread.h"
 #include "platform/web/sleep_watch.h"
 #include "platform/web/view_core.h"
 
@@ -31,15 +31,17 @@ gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScr
 
 void onTitleChanged(GObject*, GParamSpec*, gpointer core) { static_cast<WebKitView::Core*>(core)->onTitleChanged(); }
 
-void onInspectorClosed(WebKitWebInspector*, gpointer core) { static_cast<WebKitView::Core*>(core)->inspectorOpen = false; }
+void onInspectorClosed(WebKitWebInspector*, gpointer core) {
+  static_cast<WebKitView::Core*>(core)->inspectorOpen = false;
+}
 
 WebKitUserContentManager* newContentManager() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   WebKitUserScript* runtime = webkit_user_script_new(kRuntimeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  WebKitUserScript* bridgeWorld = webkit_user_script_new_for_world(
-      kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-      nullptr, nullptr);
+  WebKitUserScript* bridgeWorld =
+      webkit_user_script_new_for_world(kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
   // The page's runtime must exist before the bridge script can answer it.
   webkit_user_content_manager_add_script(manager, runtime);
   webkit_user_content_manager_add_script(manager, bridgeWorld);
@@ -50,7 +52,9 @@ WebKitUserContentManager* newContentManager() {
 }
 
 // A window reference that does not own its window, for views created from a borrowed window.
-std::shared_ptr<ui::Window> borrow(ui::Window& window) { return std::shared_ptr<ui::Window>(std::shared_ptr<void>(), &window); }
+std::shared_ptr<ui::Window> borrow(ui::Window& window) {
+  return std::shared_ptr<ui::Window>(std::shared_ptr<void>(), &window);
+}
 
 }  // namespace
 

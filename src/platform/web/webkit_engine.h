@@ -51,8 +51,8 @@ class WebKitEngine : public Engine {
 
   std::shared_ptr<bridge::Workers> workers_;
   EngineOptions options_;
-  GObject* settings_ = nullptr;  // WebKitSettings shared by every view, made by the first
-  GObject* context_ = nullptr;   // WebKitWebContext of every view, made by the first
+  GObject* settings_ = nullptr;             // WebKitSettings shared by every view, made by the first
+  GObject* context_ = nullptr;              // WebKitWebContext of every view, made by the first
   std::optional<DownloadSaver> downloads_;  // from the start on, when options_ list downloads
 };
 

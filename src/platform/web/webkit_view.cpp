@@ -74,8 +74,8 @@ gboolean WebKitView::Core::onScriptMessage(JSCValue* message, WebKitScriptMessag
     const char* uri = webkit_web_view_get_uri(view);
     std::string address = uri != nullptr ? uri : "";
     auto origin = lumeno::UrlOrigin(address);
-    return refuse(reply, fmt::format("this page ({}) may not call the application's native methods",
-                                     origin ? *origin : address));
+    return refuse(
+        reply, fmt::format("this page ({}) may not call the application's native methods", origin ? *origin : address));
   }
   std::uint64_t id = header->id;
   // A pending call keeps its entry: replacing it would lose its link to the document.
@@ -98,7 +98,8 @@ gboolean WebKitView::Core::onScriptMessage(JSCValue* message, WebKitScriptMessag
     body = {};
     auto result = call ? services->Call(callContext, call->key, call->arguments)
                        : lumeno::Result<std::string>(lumeno::Unexpected(call.error()));
-    std::string reply = result ? bridge::EncodeCallSuccess(id, *result) : bridge::EncodeCallFailure(id, result.error().message);
+    std::string reply =
+        result ? bridge::EncodeCallSuccess(id, *result) : bridge::EncodeCallFailure(id, result.error().message);
     // Posted, never run here: after the loop stopped a worker must not touch the view.
     uithread::Post([weak, id, generation, reply = std::move(reply)] {
       if (auto core = weak.lock()) core->finishCall(id, generation, reply);
@@ -143,11 +144,16 @@ void WebKitView::Core::destroy() {
   GtkWidget* widget = GTK_WIDGET(owned);
   GtkWidget* parent = gtk_widget_get_parent(widget);
   if (parent != nullptr) {
-    if (GTK_IS_WINDOW(parent)) gtk_window_set_child(GTK_WINDOW(parent), nullptr);
-    else if (GTK_IS_OVERLAY(parent) && gtk_overlay_get_child(GTK_OVERLAY(parent)) == widget) gtk_overlay_set_child(GTK_OVERLAY(parent), nullptr);
-    else if (GTK_IS_OVERLAY(parent)) gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
-    else if (GTK_IS_BOX(parent)) gtk_box_remove(GTK_BOX(parent), widget);
-    else gtk_widget_unparent(widget);
+    if (GTK_IS_WINDOW(parent))
+      gtk_window_set_child(GTK_WINDOW(parent), nullptr);
+    else if (GTK_IS_OVERLAY(parent) && gtk_overlay_get_child(GTK_OVERLAY(parent)) == widget)
+      gtk_overlay_set_child(GTK_OVERLAY(parent), nullptr);
+    else if (GTK_IS_OVERLAY(parent))
+      gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
+    else if (GTK_IS_BOX(parent))
+      gtk_box_remove(GTK_BOX(parent), widget);
+    else
+      gtk_widget_unparent(widget);
   }
   g_object_unref(owned);
 }
@@ -156,7 +162,8 @@ WebKitView::~WebKitView() { Destroy(); }
 
 bool WebKitView::HasPage() const {
   bool has = false;
-  (void)uithread::RunHereOrWait([&] { has = core_->view != nullptr && webkit_web_view_get_uri(core_->view) != nullptr; });
+  (void)uithread::RunHereOrWait(
+      [&] { has = core_->view != nullptr && webkit_web_view_get_uri(core_->view) != nullptr; });
   return has;
 }
 
@@ -185,7 +192,8 @@ std::string WebKitView::CurrentURL() const {
 
 bool WebKitView::MaySleep() const {
   bool may = false;
-  (void)uithread::RunHereOrWait([&] { may = core_->view != nullptr && core_->calls.empty() && NothingUnderWay(core_->view); });
+  (void)uithread::RunHereOrWait(
+      [&] { may = core_->view != nullptr && core_->calls.empty() && NothingUnderWay(core_->view); });
   return may;
 }
 
@@ -197,7 +205,9 @@ bool WebKitView::InspectorOpen() const {
 
 // Right here on the UI thread (a tab closing); from elsewhere once the loop runs it. When the
 // loop has ended for good the view goes with the process.
-void WebKitView::Destroy() { (void)uithread::RunHereOrWait([&] { core_->destroy(); }); }
+void WebKitView::Destroy() {
+  (void)uithread::RunHereOrWait([&] { core_->destroy(); });
+}
 
 GtkWidget* WebKitView::Widget() const { return core_->view != nullptr ? GTK_WIDGET(core_->view) : nullptr; }
 
@@ -209,7 +219,8 @@ lumeno::Result<void> WebKitView::Emit(std::string_view event, std::string_view p
   if (core_->view == nullptr) return lumeno::Fail("the web view is destroyed");
   if (!core_->services->HasEvent(event)) return lumeno::Fail(fmt::format("event {} is not declared", event));
   auto payload = bridge::json::Parse(payloadJson);
-  if (!payload) return lumeno::Fail(fmt::format("the payload of event {} is not JSON: {}", event, payload.error().message));
+  if (!payload)
+    return lumeno::Fail(fmt::format("the payload of event {} is not JSON: {}", event, payload.error().message));
   std::string detail = "{\"event\":";
   bridge::json::AppendString(detail, event);
   detail += ",\"payload\":";

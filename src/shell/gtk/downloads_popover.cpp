@@ -44,11 +44,9 @@ std::string uriOf(const std::string& path) {
 GtkWidget* button(const char* label, std::function<void()> action) {
   GtkWidget* widget = gtk_button_new_with_label(label);
   auto* held = new std::function<void()>(std::move(action));
-  g_signal_connect_data(widget, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
-                          (*static_cast<std::function<void()>*>(data))();
-                        }),
-                        held, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      widget, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) { (*static_cast<std::function<void()>*>(data))(); }),
+      held, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
   return widget;
 }
 
@@ -62,8 +60,10 @@ void fillRow(Row& row, const appstate::Download& download) {
   gtk_label_set_text(GTK_LABEL(row.status), appstate::DownloadStatus(download).c_str());
   if (row.progress != nullptr) {
     double fraction = download.total > 0 ? double(download.received) / double(download.total) : 0;
-    if (download.total > 0) gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row.progress), fraction);
-    else gtk_progress_bar_pulse(GTK_PROGRESS_BAR(row.progress));
+    if (download.total > 0)
+      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(row.progress), fraction);
+    else
+      gtk_progress_bar_pulse(GTK_PROGRESS_BAR(row.progress));
   }
 }
 
@@ -98,9 +98,9 @@ GtkWidget* buildRow(Open& open, const appstate::Download& download) {
     gtk_box_append(GTK_BOX(actions), button("打开所在文件夹", [folder] { openUri(uriOf(folder), "打开文件夹"); }));
   } else if (download.state == appstate::DownloadState::Running) {
     gtk_box_append(GTK_BOX(actions), button("取消", [downloads, id] {
-      appstate::Download* running = downloads->Find(id);
-      if (running != nullptr && running->cancel) running->cancel();
-    }));
+                     appstate::Download* running = downloads->Find(id);
+                     if (running != nullptr && running->cancel) running->cancel();
+                   }));
   }
   if (gtk_widget_get_first_child(actions) != nullptr) gtk_box_append(GTK_BOX(box), actions);
   fillRow(row, download);
@@ -211,9 +211,7 @@ void AddDownloadsButton(gtkp::Window& window, appstate::DownloadList& downloads)
                    }),
                    &downloads);
   stripButtons().push_back(button);
-  g_signal_connect(button, "destroy", G_CALLBACK(+[](GtkWidget* gone, gpointer) {
-                     std::erase(stripButtons(), gone);
-                   }),
+  g_signal_connect(button, "destroy", G_CALLBACK(+[](GtkWidget* gone, gpointer) { std::erase(stripButtons(), gone); }),
                    nullptr);
   updateStripButton(button, downloads);
   gtk_window_set_titlebar(window.Native(), header);

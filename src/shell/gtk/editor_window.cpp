@@ -1,6 +1,6 @@
 // Opens the input form of the page bridge in a small native window of its own.
-#include "core/try.h"
 #include "shell/gtk/editor_window.h"
+#include "core/try.h"
 
 #include "appstate/store.h"
 #include "platform/glib/ui_thread.h"
@@ -8,9 +8,9 @@
 
 namespace shell {
 
-lumeno::Result<bridge::EditorHandle> EditorWindows::Open(
-    ui::Window* parent, bridge::EditorRequest request, std::function<void(bridge::ProcessResult)> answer,
-    std::function<void()> onClosed) {
+lumeno::Result<bridge::EditorHandle> EditorWindows::Open(ui::Window* parent, bridge::EditorRequest request,
+                                                         std::function<void(bridge::ProcessResult)> answer,
+                                                         std::function<void()> onClosed) {
   auto form = std::make_shared<EditorForm>();
   form->action = std::move(request.action);
   form->text = std::move(request.payload);

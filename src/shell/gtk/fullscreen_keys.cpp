@@ -11,8 +11,10 @@ gboolean onKey(GtkEventControllerKey* controller, guint key, guint, GdkModifierT
   GtkWindow* window = GTK_WINDOW(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(controller)));
   bool fullscreen = gtk_window_is_fullscreen(window);
   if (key == GDK_KEY_F11) {
-    if (fullscreen) gtk_window_unfullscreen(window);
-    else gtk_window_fullscreen(window);
+    if (fullscreen)
+      gtk_window_unfullscreen(window);
+    else
+      gtk_window_fullscreen(window);
     return TRUE;
   }
   if (key == GDK_KEY_Escape && fullscreen) {
@@ -31,11 +33,11 @@ void AddFullscreenKeys(gtkp::Window& window, std::function<void(bool)> changed) 
   gtk_widget_add_controller(GTK_WIDGET(window.Native()), keys);
   if (!changed) return;
   auto* held = new std::function<void(bool)>(std::move(changed));
-  g_signal_connect_data(window.Native(), "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
-                          (*static_cast<std::function<void(bool)>*>(data))(gtk_window_is_fullscreen(GTK_WINDOW(object)));
-                        }),
-                        held, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      window.Native(), "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer data) {
+        (*static_cast<std::function<void(bool)>*>(data))(gtk_window_is_fullscreen(GTK_WINDOW(object)));
+      }),
+      held, [](gpointer data, GClosure*) { delete static_cast<std::function<void(bool)>*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace shell

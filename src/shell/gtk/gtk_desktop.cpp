@@ -1,5 +1,5 @@
-#include "core/try.h"
 #include "shell/gtk/gtk_desktop.h"
+#include "core/try.h"
 
 #include <adwaita.h>
 
@@ -77,8 +77,8 @@ void GtkDesktop::OnPageTitle(const WebWindow& window, std::function<bool(const s
 void GtkDesktop::ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
                              const std::string& message) {
   gtkp::Window* owner = gtkp::AsGtkWindow(parent.get());
-  GtkWidget* dialog = adw_message_dialog_new(owner != nullptr ? owner->Native() : nullptr,
-                                             title.c_str(), message.c_str());
+  GtkWidget* dialog =
+      adw_message_dialog_new(owner != nullptr ? owner->Native() : nullptr, title.c_str(), message.c_str());
   adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(dialog), "ok", "确定");
   adw_message_dialog_set_default_response(ADW_MESSAGE_DIALOG(dialog), "ok");
   adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), "ok");
@@ -121,8 +121,8 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
 
 void GtkDesktop::watchPageWindows(web::PageView& view, const ui::WebViewOptions& opener) {
   // The popup inherits the opener's trust and name, not its start page or its tab.
-  ui::WebViewOptions inherited{.trustedOrigins = opener.trustedOrigins, .developerTools = true,
-                               .siteName = opener.siteName};
+  ui::WebViewOptions inherited{
+      .trustedOrigins = opener.trustedOrigins, .developerTools = true, .siteName = opener.siteName};
   view.OnNewWindow([this, inherited](const web::NewWindowRequest& request) -> std::shared_ptr<web::PageView> {
     if (!router_) return nullptr;
     bool related = router_(PageWindowRequest{request.url, request.openerUrl, request.userGesture});
@@ -132,7 +132,7 @@ void GtkDesktop::watchPageWindows(web::PageView& view, const ui::WebViewOptions&
 }
 
 std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindowRequest& request,
-                                                            const ui::WebViewOptions& options) {
+                                                             const ui::WebViewOptions& options) {
   if (!request.createRelated) return nullptr;
   gtkp::WindowOptions native;
   native.width = 1200;

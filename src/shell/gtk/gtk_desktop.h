@@ -61,16 +61,15 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   void ShowMessage(const std::shared_ptr<ui::Window>& parent, const std::string& title,
                    const std::string& message) override;
   int AskBeforeStart(const Question& question) override {
-    return application_.AskBeforeRun(question.title, question.message, question.buttons,
-                                     question.defaultButton, question.cancelButton);
+    return application_.AskBeforeRun(question.title, question.message, question.buttons, question.defaultButton,
+                                     question.cancelButton);
   }
   void RunOnUI(std::function<void()> fn) override { uithread::Post(std::move(fn)); }
   void Quit() override { application_.Quit(); }
   void Relaunch() override { application_.Relaunch(); }
   std::string Version() const override { return std::string(application_.Version()); }
   void SetColorScheme(std::string_view scheme) override { application_.SetColorScheme(scheme); }
-  lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator,
-                                              std::function<void()> handler) override {
+  lumeno::Result<void> RegisterGlobalShortcut(std::string_view accelerator, std::function<void()> handler) override {
     return application_.RegisterGlobalShortcut(accelerator, std::move(handler));
   }
   void ChooseFile(const std::shared_ptr<ui::Window>& parent, const appstate::FileChoice& choice,

@@ -96,7 +96,8 @@ TEST(CrashLoop, EveryKillLeavesAWholeOldOrNewTreeThatRuns) {
     trees[generation] = test::Snapshot(app);
   }
   ASSERT_NE(trees[0], trees[1]);
-  std::printf("one installation of %d files takes up to %.2f s\n", kFiles, std::chrono::duration<double>(longest).count());
+  std::printf("one installation of %d files takes up to %.2f s\n", kFiles,
+              std::chrono::duration<double>(longest).count());
   std::fflush(stdout);
 
   std::mt19937 random(20261217);
@@ -110,14 +111,18 @@ TEST(CrashLoop, EveryKillLeavesAWholeOldOrNewTreeThatRuns) {
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     int status = waitFor(child);
-    if (WIFSIGNALED(status)) ++interrupted;
-    else ASSERT_EQ(WEXITSTATUS(status), 0) << "kill " << kill;
+    if (WIFSIGNALED(status))
+      ++interrupted;
+    else
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "kill " << kill;
 
     // The next start.
     RecoverInterruptedInstall(app);
     auto tree = test::Snapshot(app);
-    if (tree == trees[next]) current = next;
-    else ASSERT_EQ(tree, trees[current]) << "kill " << kill << " after " << delay.count() << " µs left a mixed tree";
+    if (tree == trees[next])
+      current = next;
+    else
+      ASSERT_EQ(tree, trees[current]) << "kill " << kill << " after " << delay.count() << " µs left a mixed tree";
     EXPECT_EQ(runProgram(app / "lumeno-tools"), versions[current] + "\n") << "kill " << kill;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       ASSERT_EQ(entry.path().filename(), "app") << "kill " << kill << " left a work folder";

@@ -78,7 +78,8 @@ std::vector<Request> LoopbackServer::Requests() const {
 
 int LoopbackServer::Count(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  return int(std::count_if(requests_.begin(), requests_.end(), [&](const Request& request) { return request.path == path; }));
+  return int(
+      std::count_if(requests_.begin(), requests_.end(), [&](const Request& request) { return request.path == path; }));
 }
 
 void LoopbackServer::acceptLoop() {
@@ -138,7 +139,8 @@ void LoopbackServer::serve(int connection) {
   }
   while (reply.trickle && !stopping_) {
     pollfd waiting{connection, POLLIN, 0};
-    if (::poll(&waiting, 1, int(reply.trickle->count())) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0) break;
+    if (::poll(&waiting, 1, int(reply.trickle->count())) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0)
+      break;
     if (::send(connection, "x", 1, MSG_NOSIGNAL) != 1) break;
   }
   // Holding: keep the connection open, sending nothing, until the client leaves or the test ends.

@@ -58,11 +58,15 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& cont
 // Every entry below `folder`: path → file contents, "->target" for links, "/" for folders.
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
   std::map<std::string, std::string> entries;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::recursive_directory_iterator(); ++it) {
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
     std::string name = std::filesystem::relative(it->path(), folder).string();
-    if (it->is_symlink()) entries[name] = "->" + std::filesystem::read_symlink(it->path()).string();
-    else if (it->is_directory()) entries[name] = "/";
-    else entries[name] = ReadFile(it->path());
+    if (it->is_symlink())
+      entries[name] = "->" + std::filesystem::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      entries[name] = "/";
+    else
+      entries[name] = ReadFile(it->path());
   }
   return entries;
 }

@@ -60,14 +60,23 @@ const std::vector<std::string> kTags{"仓储", "运输", "财务", "门店"};
 void Gallery::view(ui::Context& cx) {
   ui::UseLibraryTheme(cx);
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
-                  .align = ui::Align::Stretch, .textColor = theme.text},
+  ui::Column(cx,
+             {.background = theme.background,
+              .width = ui::Fill(),
+              .height = ui::Fill(),
+              .align = ui::Align::Stretch,
+              .textColor = theme.text},
              [&] {
                // Title strip: a window-drag region with the scheme switch.
-               ui::Row(cx, {.padding = {6, 12}, .gap = 10, .borderWidth = {0, 0, 1, 0},
-                            .borderColor = theme.border, .background = theme.surface,
-                            .width = ui::Fill(), .align = ui::Align::Center,
-                            .windowDrag = true},
+               ui::Row(cx,
+                       {.padding = {6, 12},
+                        .gap = 10,
+                        .borderWidth = {0, 0, 1, 0},
+                        .borderColor = theme.border,
+                        .background = theme.surface,
+                        .width = ui::Fill(),
+                        .align = ui::Align::Center,
+                        .windowDrag = true},
                        [&] {
                          if (auto logo = icon("quillo"))
                            ui::Svg(cx, logo, {.width = 22, .height = 22, .tint = ui::Tint::None});
@@ -76,26 +85,28 @@ void Gallery::view(ui::Context& cx) {
                          if (ui::Switch(cx, dark, "深色模式").changed)
                            application->SetColorScheme(dark ? "dark" : "light");
                        });
-               ui::SplitPane(cx, {.width = ui::Fill(), .height = ui::Grow()}, sidebarWidth, {},
-                             [&] { sidebar(cx); }, [&] { content(cx); });
+               ui::SplitPane(
+                   cx, {.width = ui::Fill(), .height = ui::Grow()}, sidebarWidth, {}, [&] { sidebar(cx); },
+                   [&] { content(cx); });
              });
 }
 
 void Gallery::sidebar(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.padding = {12, 0, 0, 0}, .background = theme.surface, .width = ui::Fill(),
-                  .height = ui::Fill(), .align = ui::Align::Stretch},
+  ui::Column(cx,
+             {.padding = {12, 0, 0, 0},
+              .background = theme.surface,
+              .width = ui::Fill(),
+              .height = ui::Fill(),
+              .align = ui::Align::Stretch},
              [&] {
                ui::SidebarContainer(cx, [&] {
                  ui::SidebarSection(
-                     cx, "项目管理",
-                     [&] { ui::IconButton(cx, icon("plus"), "新增分组", ui::IconButtonSize::Small); },
+                     cx, "项目管理", [&] { ui::IconButton(cx, icon("plus"), "新增分组", ui::IconButtonSize::Small); },
                      [&] {
-                       if (ui::SidebarItem(cx, "工程列表", icon("list-details"), selected == "list")
-                               .clicked)
+                       if (ui::SidebarItem(cx, "工程列表", icon("list-details"), selected == "list").clicked)
                          selected = "list";
-                       if (ui::SidebarItem(cx, "数据库", icon("database"), selected == "db").clicked)
-                         selected = "db";
+                       if (ui::SidebarItem(cx, "数据库", icon("database"), selected == "db").clicked) selected = "db";
                      });
                  ui::SidebarSection(cx, "其他", {}, [&] {
                    if (ui::SidebarItem(cx, "设置", icon("settings"), selected == "settings").clicked)
@@ -107,72 +118,87 @@ void Gallery::sidebar(ui::Context& cx) {
 
 void Gallery::content(ui::Context& cx) {
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::ScrollArea(cx, {.padding = 16, .gap = 14, .width = ui::Fill(), .height = ui::Fill(),
-                      .align = ui::Align::Stretch},
-                 [&] {
-    ui::Text(cx, "按钮", {.size = 15, .bold = true});
-    ui::Row(cx, {.gap = 8, .align = ui::Align::Center}, [&] {
-      if (ui::Button(cx, "主要按钮", ui::ButtonVariant::Primary).clicked) ++clicks;
-      if (ui::Button(cx, "次要按钮", ui::ButtonVariant::Secondary).clicked) ++clicks;
-      if (ui::Button(cx, "幽灵按钮", ui::ButtonVariant::Ghost).clicked) ++clicks;
-      ui::IconButton(cx, icon("edit"), "编辑");
-      ui::IconButton(cx, icon("trash"), "删除", ui::IconButtonSize::Small);
-      ui::Text(cx, "点击次数：" + std::to_string(clicks), {.color = theme.mutedText});
-    });
+  ui::ScrollArea(
+      cx, {.padding = 16, .gap = 14, .width = ui::Fill(), .height = ui::Fill(), .align = ui::Align::Stretch}, [&] {
+        ui::Text(cx, "按钮", {.size = 15, .bold = true});
+        ui::Row(cx, {.gap = 8, .align = ui::Align::Center}, [&] {
+          if (ui::Button(cx, "主要按钮", ui::ButtonVariant::Primary).clicked) ++clicks;
+          if (ui::Button(cx, "次要按钮", ui::ButtonVariant::Secondary).clicked) ++clicks;
+          if (ui::Button(cx, "幽灵按钮", ui::ButtonVariant::Ghost).clicked) ++clicks;
+          ui::IconButton(cx, icon("edit"), "编辑");
+          ui::IconButton(cx, icon("trash"), "删除", ui::IconButtonSize::Small);
+          ui::Text(cx, "点击次数：" + std::to_string(clicks), {.color = theme.mutedText});
+        });
 
-    ui::Text(cx, "选择与输入", {.size = 15, .bold = true});
-    ui::Row(cx, {.gap = 10, .width = ui::Fill(), .align = ui::Align::Center}, [&] {
-      ui::Select(cx, system, kSystems, {.width = 120, .label = "系统"});
-      ui::Combobox(cx, group, kGroups, {.placeholder = "分组", .label = "分组", .width = 160});
-      ui::Switch(cx, notifications, "通知");
-    });
-    ui::TokenField(cx, tokens, kTags, {.label = "标签", .placeholder = "输入标签后回车"});
-    ui::Row(cx, {.gap = 10, .width = ui::Fill(), .align = ui::Align::Center}, [&] {
-      ui::TextInput(cx, name, {.placeholder = "项目名称", .label = "项目名称", .width = 240});
-      ui::Text(cx, "输入的内容：" + name, {.color = theme.mutedText});
-    });
+        ui::Text(cx, "选择与输入", {.size = 15, .bold = true});
+        ui::Row(cx, {.gap = 10, .width = ui::Fill(), .align = ui::Align::Center}, [&] {
+          ui::Select(cx, system, kSystems, {.width = 120, .label = "系统"});
+          ui::Combobox(cx, group, kGroups, {.placeholder = "分组", .label = "分组", .width = 160});
+          ui::Switch(cx, notifications, "通知");
+        });
+        ui::TokenField(cx, tokens, kTags, {.label = "标签", .placeholder = "输入标签后回车"});
+        ui::Row(cx, {.gap = 10, .width = ui::Fill(), .align = ui::Align::Center}, [&] {
+          ui::TextInput(cx, name, {.placeholder = "项目名称", .label = "项目名称", .width = 240});
+          ui::Text(cx, "输入的内容：" + name, {.color = theme.mutedText});
+        });
 
-    ui::Text(cx, "文字、边框与提示", {.size = 15, .bold = true});
-    ui::LinearGradient gradient;
-    gradient.Add(0, ui::WithAlpha(theme.accent, 0)).Add(0.5f, theme.accent).Add(1, ui::WithAlpha(theme.accent, 0));
-    ui::Column(cx, {.padding = 12, .gap = 6, .borderWidth = 2, .borderGradient = gradient,
-                    .radius = 10, .background = theme.surface, .width = ui::Fill(),
+        ui::Text(cx, "文字、边框与提示", {.size = 15, .bold = true});
+        ui::LinearGradient gradient;
+        gradient.Add(0, ui::WithAlpha(theme.accent, 0)).Add(0.5f, theme.accent).Add(1, ui::WithAlpha(theme.accent, 0));
+        ui::Column(cx,
+                   {.padding = 12,
+                    .gap = 6,
+                    .borderWidth = 2,
+                    .borderGradient = gradient,
+                    .radius = 10,
+                    .background = theme.surface,
+                    .width = ui::Fill(),
                     .tooltip = "渐变边框（悬停显示提示）"},
-               [&] {
-                 ui::Text(cx, "粗体中文标题 Bold", {.size = 16, .bold = true});
-                 ui::Text(cx,
-                          "这是一段较长的说明文字，用来检查换行：工具箱把公司的各个业务系统集中在一个窗口里，"
-                          "可以在标签页或独立窗口中打开，并通过原生服务与页面交互。",
-                          {.wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
-               });
-    ui::Row(cx, {.gap = 10, .align = ui::Align::Center}, [&] {
-      if (ui::Button(cx, "弹出对话框", ui::ButtonVariant::Secondary).clicked) askDialog = true;
-      ui::Text(cx, "对话框回答：" + answer, {.color = theme.mutedText});
-    });
-    if (askDialog) {
-      if (auto chosen = ui::AlertDialog(cx, {.title = "确认删除", .message = "删除后无法恢复，确定继续吗？",
-                                             .buttons = {"取消", "删除"}, .defaultButton = 0})) {
-        askDialog = false;
-        answer = *chosen == 1 ? "删除" : *chosen == 0 ? "取消" : "关闭";
-      }
-    }
+                   [&] {
+                     ui::Text(cx, "粗体中文标题 Bold", {.size = 16, .bold = true});
+                     ui::Text(cx,
+                              "这是一段较长的说明文字，用来检查换行：工具箱把公司的各个业务系统集中在一个窗口里，"
+                              "可以在标签页或独立窗口中打开，并通过原生服务与页面交互。",
+                              {.wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
+                   });
+        ui::Row(cx, {.gap = 10, .align = ui::Align::Center}, [&] {
+          if (ui::Button(cx, "弹出对话框", ui::ButtonVariant::Secondary).clicked) askDialog = true;
+          ui::Text(cx, "对话框回答：" + answer, {.color = theme.mutedText});
+        });
+        if (askDialog) {
+          if (auto chosen = ui::AlertDialog(cx, {.title = "确认删除",
+                                                 .message = "删除后无法恢复，确定继续吗？",
+                                                 .buttons = {"取消", "删除"},
+                                                 .defaultButton = 0})) {
+            askDialog = false;
+            answer = *chosen == 1 ? "删除" : *chosen == 0 ? "取消" : "关闭";
+          }
+        }
 
-    ui::Text(cx, "网格（200 个单元格，虚拟化）", {.size = 15, .bold = true});
-    ui::GridView(cx, grid,
-                 {.count = 200, .minCellWidth = 150, .cellHeight = 64, .rowGap = 8,
-                  .columnGap = 8, .style = {.width = ui::Fill(), .height = 300}},
-                 [&](int index) {
-                   ui::Column(cx, {.padding = 8, .gap = 2, .borderWidth = 1,
-                                   .borderColor = theme.border, .radius = 8,
-                                   .background = theme.surface, .width = ui::Fill(),
+        ui::Text(cx, "网格（200 个单元格，虚拟化）", {.size = 15, .bold = true});
+        ui::GridView(cx, grid,
+                     {.count = 200,
+                      .minCellWidth = 150,
+                      .cellHeight = 64,
+                      .rowGap = 8,
+                      .columnGap = 8,
+                      .style = {.width = ui::Fill(), .height = 300}},
+                     [&](int index) {
+                       ui::Column(cx,
+                                  {.padding = 8,
+                                   .gap = 2,
+                                   .borderWidth = 1,
+                                   .borderColor = theme.border,
+                                   .radius = 8,
+                                   .background = theme.surface,
+                                   .width = ui::Fill(),
                                    .height = ui::Fill()},
-                              [&] {
-                                ui::Text(cx, "卡片 #" + std::to_string(index + 1), {.bold = true});
-                                ui::Text(cx, kSystems[index % kSystems.size()],
-                                         {.color = theme.mutedText});
-                              });
-                 });
-  });
+                                  [&] {
+                                    ui::Text(cx, "卡片 #" + std::to_string(index + 1), {.bold = true});
+                                    ui::Text(cx, kSystems[index % kSystems.size()], {.color = theme.mutedText});
+                                  });
+                     });
+      });
 }
 
 }  // namespace

@@ -77,9 +77,7 @@ void writeEnter(std::string& html, cmark_node* node) {
     case CMARK_NODE_PARAGRAPH:
       if (!inTightList(node)) html += "<p>";
       break;
-    case CMARK_NODE_HEADING:
-      html += "<h" + std::to_string(cmark_node_get_heading_level(node)) + ">";
-      break;
+    case CMARK_NODE_HEADING: html += "<h" + std::to_string(cmark_node_get_heading_level(node)) + ">"; break;
     case CMARK_NODE_THEMATIC_BREAK: html += "<hr>\n"; break;
     case CMARK_NODE_TEXT:
     case CMARK_NODE_HTML_INLINE: html += EscapeHtml(literalOf(node)); break;
@@ -104,16 +102,12 @@ void writeEnter(std::string& html, cmark_node* node) {
 void writeExit(std::string& html, cmark_node* node) {
   switch (cmark_node_get_type(node)) {
     case CMARK_NODE_BLOCK_QUOTE: html += "</blockquote>\n"; break;
-    case CMARK_NODE_LIST:
-      html += cmark_node_get_list_type(node) == CMARK_ORDERED_LIST ? "</ol>\n" : "</ul>\n";
-      break;
+    case CMARK_NODE_LIST: html += cmark_node_get_list_type(node) == CMARK_ORDERED_LIST ? "</ol>\n" : "</ul>\n"; break;
     case CMARK_NODE_ITEM: html += "</li>\n"; break;
     case CMARK_NODE_PARAGRAPH:
       if (!inTightList(node)) html += "</p>\n";
       break;
-    case CMARK_NODE_HEADING:
-      html += "</h" + std::to_string(cmark_node_get_heading_level(node)) + ">\n";
-      break;
+    case CMARK_NODE_HEADING: html += "</h" + std::to_string(cmark_node_get_heading_level(node)) + ">\n"; break;
     case CMARK_NODE_EMPH: html += "</em>"; break;
     case CMARK_NODE_STRONG: html += "</strong>"; break;
     case CMARK_NODE_LINK:

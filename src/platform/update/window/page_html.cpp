@@ -338,7 +338,9 @@ std::string PageHtml(const View& view, std::uint64_t serial, const PageOptions& 
   html +=
       "><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
-      "style-src 'unsafe-inline'; script-src 'nonce-" + nonce + "'\">"
+      "style-src 'unsafe-inline'; script-src 'nonce-" +
+      nonce +
+      "'\">"
       "<style>";
   html += kStyle;
   html += "body { font-family: " + cssFamily(options.fontFamily) + "; }\n";

@@ -14,9 +14,9 @@ namespace update {
 inline constexpr const char* kPageMessageHandler = "updateWindow";
 
 struct PageOptions {
-  bool dark = false;            // the application's colour scheme
-  std::string fontFamily;       // the system's user-interface font family; empty = system-ui
-  std::string iconDataUri;      // "data:image/png;base64,…"; empty = no icon column
+  bool dark = false;        // the application's colour scheme
+  std::string fontFamily;   // the system's user-interface font family; empty = system-ui
+  std::string iconDataUri;  // "data:image/png;base64,…"; empty = no icon column
 };
 
 // The whole document showing `view`; its script reports sizes and answers to the handler.

@@ -47,7 +47,8 @@ bool gtkPrefersDark() {
   gboolean preferDark = FALSE;
   gchar* themeName = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &themeName, nullptr);
-  bool dark = preferDark || (themeName && (g_str_has_suffix(themeName, "-dark") || g_str_has_suffix(themeName, ":dark")));
+  bool dark =
+      preferDark || (themeName && (g_str_has_suffix(themeName, "-dark") || g_str_has_suffix(themeName, ":dark")));
   g_free(themeName);
   return dark;
 }
@@ -110,8 +111,7 @@ bool booleanProperty(JSCValue* object, const char* name) {
 
 class GtkUpdateWindow::Impl {
  public:
-  Impl(AnswerCallback onAnswer, AppearanceQuery isDark)
-      : onAnswer_(std::move(onAnswer)), isDark_(std::move(isDark)) {}
+  Impl(AnswerCallback onAnswer, AppearanceQuery isDark) : onAnswer_(std::move(onAnswer)), isDark_(std::move(isDark)) {}
 
   void Show(const View& view, std::uint64_t serial);
   void UpdateProgress(double fraction, const std::string& message);
@@ -135,12 +135,10 @@ class GtkUpdateWindow::Impl {
 
   static gboolean onCloseRequest(GtkWindow* window, Impl* self);
   static void onLoadChanged(WebKitWebView* page, WebKitLoadEvent event, Impl* self);
-  static gboolean onDecidePolicy(WebKitWebView* page, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, Impl* self);
-  static gboolean onContextMenu(WebKitWebView* page, WebKitContextMenu* menu, WebKitHitTestResult* hit,
-                                Impl* self);
-  static void onWebProcessTerminated(WebKitWebView* page, WebKitWebProcessTerminationReason reason,
-                                     Impl* self);
+  static gboolean onDecidePolicy(WebKitWebView* page, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 Impl* self);
+  static gboolean onContextMenu(WebKitWebView* page, WebKitContextMenu* menu, WebKitHitTestResult* hit, Impl* self);
+  static void onWebProcessTerminated(WebKitWebView* page, WebKitWebProcessTerminationReason reason, Impl* self);
   static void onScriptMessage(WebKitUserContentManager* manager, JSCValue* message, Impl* self);
   static void onAppearanceChanged(GtkSettings* settings, GParamSpec* property, Impl* self);
 
@@ -161,7 +159,7 @@ class GtkUpdateWindow::Impl {
   gulong settingsHandlers_[2] = {0, 0};
   bool pageLoadPending_ = false;  // our own load_html may pass the navigation policy
   bool loaded_ = false;
-  bool pageStale_ = false;        // the view changed while the page was still loading
+  bool pageStale_ = false;  // the view changed while the page was still loading
   bool measured_ = false;
   double measuredWidth_ = 0;
   double measuredHeight_ = 0;
@@ -234,8 +232,8 @@ void GtkUpdateWindow::Impl::createWindow() {
   webkit_settings_set_enable_html5_database(settings, FALSE);
   // A page this small needs no GPU; software drawing saves memory in the web process.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  page_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_,
-                                       "settings", settings, nullptr));
+  page_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", contentManager_, "settings", settings, nullptr));
   g_object_unref(settings);
   g_signal_connect(page_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(page_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
@@ -260,7 +258,8 @@ void GtkUpdateWindow::Impl::createWindow() {
 }
 
 void GtkUpdateWindow::Impl::loadPage() {
-  PageOptions options{.dark = dark_, .fontFamily = systemFontFamily(), .iconDataUri = IconDataUri(ExecutableDirectory())};
+  PageOptions options{
+      .dark = dark_, .fontFamily = systemFontFamily(), .iconDataUri = IconDataUri(ExecutableDirectory())};
   loaded_ = false;
   pageStale_ = false;
   pageLoadPending_ = true;
@@ -311,8 +310,8 @@ void GtkUpdateWindow::Impl::applyAppearance() {
 }
 
 void GtkUpdateWindow::Impl::applySize() {
-  ContentSize wanted = measured_ ? FitContentSize(hasNotes(), measuredWidth_, measuredHeight_)
-                                 : InitialContentSize(hasNotes());
+  ContentSize wanted =
+      measured_ ? FitContentSize(hasNotes(), measuredWidth_, measuredHeight_) : InitialContentSize(hasNotes());
   if (wanted == size_) return;
   size_ = wanted;
   gtk_widget_set_size_request(GTK_WIDGET(page_), size_.width, size_.height);
@@ -398,8 +397,7 @@ gboolean GtkUpdateWindow::Impl::onDecidePolicy(WebKitWebView*, WebKitPolicyDecis
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   std::string_view target = uri ? uri : "";
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && self->pageLoadPending_ &&
-      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER &&
-      target == "about:blank") {
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER && target == "about:blank") {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -410,8 +408,7 @@ gboolean GtkUpdateWindow::Impl::onDecidePolicy(WebKitWebView*, WebKitPolicyDecis
   return TRUE;
 }
 
-gboolean GtkUpdateWindow::Impl::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
-                                              Impl*) {
+gboolean GtkUpdateWindow::Impl::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, Impl*) {
   // The page already refuses the menu outside the notes and the detail line; what remains may
   // only copy, never navigate, download or reload.
   GList* items = g_list_copy(webkit_context_menu_get_items(menu));
