@@ -85,14 +85,22 @@ class app : public appstate::Platform {
   void closeOrAsk();
   void downloadsButton(ui::Context& cx);
 
-  // The page area of a web tab around its page (web_page.cpp).
-  void webContent(ui::Context& cx, const appstate::Tab& tab, const std::shared_ptr<ui::WebView>& view);
+  // A page the shell draws around: a web tab's or a web window's.
+  struct PageKey {
+    std::string ui;       // its find bar and zoom display in pageUi: the tab's id, or the window's
+    std::string project;  // what its zoom is remembered under (one level per project)
+  };
+  static PageKey TabPage(const std::string& tabId) { return {tabId, tabId}; }
+  static PageKey WindowPage(const std::string& key) { return {"window:" + key, key}; }
+
+  // The page area around a page, in a web tab or a web window (web_page.cpp): the progress line,
+  // the find bar, the zoom level, the page or its error panel. `window` is the one it is drawn in.
+  void webContent(ui::Context& cx, const PageKey& key, const std::shared_ptr<ui::Window>& window,
+                  const std::shared_ptr<ui::WebView>& view);
   // Keys of the main window: the tab keys, then the active web tab's page keys.
   bool onShortcut(const ui::KeyChord& chord);
-  // Page keys (reload, history, stop, find, zoom, print) of the page known by `key` (a tab's or
-  // a web window's); `findable` when it has a find bar.
-  bool pageShortcut(const std::string& key, const std::shared_ptr<ui::WebView>& view, const ui::KeyChord& chord,
-                    bool findable);
+  // Page keys (reload, history, stop, find, zoom, print) of a web tab's or a web window's page.
+  bool pageShortcut(const PageKey& key, const std::shared_ptr<ui::WebView>& view, const ui::KeyChord& chord);
 
   // What a click on a tab and on its close button do (also the tab shortcuts): the change, then
   // Save, whose failure ends the process.
@@ -135,19 +143,24 @@ class app : public appstate::Platform {
     // gets it too.
     std::weak_ptr<ui::WebView> zoomedView;
     std::chrono::steady_clock::time_point zoomShownUntil;
+    std::weak_ptr<ui::Window> window;  // the window that draws it
   };
   std::map<std::string, PageUi> pageUi;
   std::optional<appstate::ViewState> viewState_;  // read from its file on first use
   appstate::ViewState& viewState();
 
-  // Listens to the view's changes (redraws) and its "open in browser" requests.
-  void watchPage(ui::WebView& view);
+  // Listens to the view's changes (redraws the window drawing the page known as `uiKey`) and
+  // its "open in browser" requests.
+  void watchPage(ui::WebView& view, const std::string& uiKey);
+  void redrawPage(const std::string& uiKey);
   void openInBrowser(const std::string& url);
-  void pageBar(ui::Context& cx, const appstate::Tab& tab, const std::shared_ptr<ui::WebView>& view, PageUi& page,
+  void pageBar(ui::Context& cx, const PageKey& key, const std::shared_ptr<ui::WebView>& view, PageUi& page,
                bool zoomShown);
-  void closeFind(const std::string& key, ui::WebView& view);
-  // direction > 0 zooms in a step, < 0 out, 0 back to 100 %; remembered per key.
-  void zoomPage(const std::string& key, ui::WebView& view, int direction);
+  void closeFind(const std::string& uiKey, ui::WebView& view);
+  // direction > 0 zooms in a step, < 0 out, 0 back to 100 %; remembered per project.
+  void zoomPage(const PageKey& key, ui::WebView& view, int direction);
+  // A web window's content: its page area in the theme.
+  void webWindowView(ui::Context& cx, const std::string& key);
 
   // Parts of the tab bar.
   void sidebarToggle(ui::Context& cx);

@@ -45,6 +45,8 @@ struct WebWindowOptions {
   // Shown by the downloads button in the window's title strip (and in the windows its pages
   // open); none: no button.
   appstate::DownloadList* downloads = nullptr;
+  // The window's content, drawn like any window's: it hosts the page with ui::WebViewElement.
+  std::function<void(ui::Context&)> view;
 };
 
 // A new window a page asks for (target=_blank, window.open) or a mail or phone link it follows.

@@ -103,7 +103,7 @@ void app::webPage(ui::Context& cx, const std::string&, appstate::WebState& state
              [&] {
                if (state.Wv) {
                  // Only the active tab's page is shown.
-                 webContent(cx, *store.Layout.ActiveTab(), state.Wv);
+                 webContent(cx, TabPage(store.Layout.ActiveTab()->ID), win, state.Wv);
                } else if (state.Err) {
                  ui::Column(cx, {.padding = 16, .height = ui::Grow()},
                             [&] { ui::Text(cx, "Web 视图创建失败：" + state.Err->message); });

@@ -47,13 +47,12 @@ bool app::onShortcut(const ui::KeyChord& chord) {
   if (!hasActive) return false;
   auto* web = std::get_if<std::shared_ptr<appstate::WebState>>(&tabs[active].State);
   if (web == nullptr || !*web || !(*web)->Wv) return false;
-  return pageShortcut(tabs[active].ID, (*web)->Wv, chord, true);
+  return pageShortcut(TabPage(tabs[active].ID), (*web)->Wv, chord);
 }
 
-bool app::pageShortcut(const std::string& key, const std::shared_ptr<ui::WebView>& view, const ui::KeyChord& chord,
-                       bool findable) {
+bool app::pageShortcut(const PageKey& key, const std::shared_ptr<ui::WebView>& view, const ui::KeyChord& chord) {
   auto redraw = [&] {
-    if (win) win->RequestRedraw();
+    redrawPage(key.ui);
     return true;
   };
   if (is(chord, "f5") || is(chord, "r", true)) {
@@ -89,21 +88,21 @@ bool app::pageShortcut(const std::string& key, const std::shared_ptr<ui::WebView
     zoomPage(key, *view, 0);
     return true;
   }
-  if (findable && is(chord, "f", true)) {
-    PageUi& page = pageUi[key];
+  if (is(chord, "f", true)) {
+    PageUi& page = pageUi[key.ui];
     page.findOpen = true;
     page.focusFind = true;
     return redraw();
   }
-  auto found = pageUi.find(key);
-  bool finding = findable && found != pageUi.end() && found->second.findOpen;
+  auto found = pageUi.find(key.ui);
+  bool finding = found != pageUi.end() && found->second.findOpen;
   if (finding && is(chord, "return", false, true)) {
     view->Find(found->second.findText, ui::FindStep::Previous);
     return redraw();
   }
   if (is(chord, "escape")) {
     if (finding) {
-      closeFind(key, *view);
+      closeFind(key.ui, *view);
       return true;
     }
     // Escape belongs to the page unless it stops a load.

@@ -187,7 +187,7 @@ void app::tabItem(ui::Context& cx, std::size_t index, ui::Id barId, float share,
     ui::Row(cx, {.gap = 6, .width = ui::Fill(), .align = ui::Align::Center}, [&] {
       // What the tab's page is doing: loading (a spinner) or failed (a warning mark).
       if (auto* web = std::get_if<std::shared_ptr<appstate::WebState>>(&tab.State); web && *web && (*web)->Wv) {
-        watchPage(*(*web)->Wv);
+        watchPage(*(*web)->Wv, tab.ID);
         ui::PageLoad load = (*web)->Wv->Load();
         if (load.failure) {
           ui::Text(cx, "⚠", {.color = theme.danger});

@@ -90,6 +90,7 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   options.web.developerTools = true;
   options.web.siteName = title;
   options.downloads = &downloads;
+  options.view = [this, key](ui::Context& cx) { webWindowView(cx, key); };
   auto created = desktop.CreateWebWindow(options);
   if (!created) {
     std::string message = "打开网页窗口失败: " + created.error().message;
@@ -106,18 +107,33 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   std::weak_ptr<ui::Window> weakWindow = opened.window;
   std::weak_ptr<ui::WebView> weakView = opened.view;
   if (opened.view) opened.view->OnOpenInBrowser([this](const std::string& link) { openInBrowser(link); });
-  // A web window takes the page keys too; it has no find bar.
+  // A web window takes the page keys too.
   opened.window->OnShortcut([this, key, weakView](const ui::KeyChord& chord) {
     auto view = weakView.lock();
-    return view && pageShortcut(key, view, chord, false);
+    return view && pageShortcut(WindowPage(key), view, chord);
   });
   opened.window->OnFocus([this, weakWindow, weakView] {
     focusedWebWin = WebWindow{weakWindow.lock(), weakView.lock()};
   });
   opened.window->OnClosed([this, key, weakWindow] {
     auto open = webWindows.find(key);
-    if (open != webWindows.end() && open->second.window == weakWindow.lock()) webWindows.erase(open);
+    if (open == webWindows.end() || open->second.window != weakWindow.lock()) return;
+    webWindows.erase(open);
+    pageUi.erase(WindowPage(key).ui);
   });
+}
+
+void app::webWindowView(ui::Context& cx, const std::string& key) {
+  theme::ApplyTheme(cx, store.Settings.Accent);
+  const ui::Theme& theme = cx.ActiveTheme();
+  ui::Column(cx, {.gap = 0, .background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
+                  .align = ui::Align::Stretch},
+             [&] {
+               // Drawn from the window's first frame on, which may come before it is listed.
+               auto open = webWindows.find(key);
+               if (open == webWindows.end() || !open->second.view) return;
+               webContent(cx, WindowPage(key), open->second.window, open->second.view);
+             });
 }
 
 }  // namespace shell

@@ -34,6 +34,12 @@ def is_accent(colour):
     return red > blue + 60
 
 
+def near(colour, expected, tolerance=24):
+    """Whether two '#rrggbb' colours differ by at most `tolerance` in every channel."""
+    return all(abs(int(colour[i:i + 2], 16) - int(expected[i:i + 2], 16)) <= tolerance
+               for i in (1, 3, 5))
+
+
 def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:

@@ -1,12 +1,13 @@
 """A web tab as a place to work in, on the real program: F5 loads the page again, a refused
 port shows the error panel until the server is up and "重新加载" is pressed, Ctrl+Tab switches
-tabs while the keyboard focus is in a page, and the zoom level survives a restart."""
+tabs while the keyboard focus is in a page, a web window shows its page and takes the page keys,
+and the zoom level survives a restart."""
 
 import socket
 import time
 import unittest
 
-from harness import Program, is_accent, wait_for
+from harness import Program, is_accent, near, wait_for
 from loopback import LoopbackServer
 from test_projects import config_text, project
 from places import PAGE_SPOT, PROJECT_CARDS, PROJECT_LIST_ITEM, RELOAD_BUTTON_AREA
@@ -89,6 +90,21 @@ class WebPagesTest(unittest.TestCase):
         self.window.click(*spot)
         late.wait_event("loaded")
         wait_for(lambda: not is_accent(self.window.pixel(*spot)), what="the panel gone")
+
+    def test_a_web_window_shows_its_page_and_takes_the_page_keys(self):
+        self.program.write_config(config_text([project(1, "一号系统", self.server.url("/one.html"))],
+                                              open_mode="Window"))
+        self.program.start()
+        self.window = self.program.window()
+        self.window.click(*PROJECT_CARDS[0])
+        web_window = self.program.window("一号系统", timeout=30)
+        wait_for(lambda: self.loads("/one.html"), what="page loaded in its window")
+        width, height = web_window.content_geometry()[2:]
+        # The page fills the window below the progress line's two pixels.
+        wait_for(lambda: near(web_window.pixel(width // 2, height // 2), "#3250c8"), what="the page drawn")
+        web_window.click(width // 2, height // 2)
+        web_window.key("F5")
+        wait_for(lambda: len(self.loads("/one.html")) == 2, what="second load after F5 in the window")
 
     def test_zoom_is_remembered_across_a_restart(self):
         projects = [project(1, "一号系统", self.server.url("/one.html"))]

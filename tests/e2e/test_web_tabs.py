@@ -5,7 +5,7 @@ import itertools
 import time
 import unittest
 
-from harness import Program, wait_for
+from harness import Program, near, wait_for
 from loopback import LoopbackServer
 from test_projects import config_text, project
 from places import PAGE_SPOT, PROJECT_CARDS, PROJECT_LIST_ITEM, SIDEBAR_SPOT, TAB_STRIP_LEFT, TAB_STRIP_WIDTH, TAB_Y
@@ -31,11 +31,6 @@ def tab_spot(index, count):
 def close_spot(index, count):
     # The close button sits at the tab's right end, inside its padding.
     return int(TAB_STRIP_LEFT + tab_width(count) * (index + 1) - 18), TAB_Y
-
-
-def near(colour, expected, tolerance=24):
-    return all(abs(int(colour[i:i + 2], 16) - int(expected[i:i + 2], 16)) <= tolerance
-               for i in (1, 3, 5))
 
 
 class WebTabsTest(unittest.TestCase):

@@ -43,6 +43,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
     windowOptions.title = options.title;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
+    windowOptions.view = options.view;
     auto window = std::make_shared<FakeWindow>(windowOptions);
     auto view = std::make_shared<FakeWebView>(options.web);
     windows.push_back(window);

@@ -286,5 +286,56 @@ TEST_F(WebTabsTest, ZoomIsRememberedPerProjectBesideTheConfigurationAndThroughSl
   EXPECT_DOUBLE_EQ(View(2).zoom, 1.0);
 }
 
+TEST_F(WebTabsTest, AWebWindowHasTheProgressLineThePanelTheFindBarAndTheZoomOfItsProject) {
+  Start();
+  shell->OpenWebWindow("WMS-3", "仓库", "https://wms.example.com");
+  ASSERT_EQ(desktop.windows.size(), 2u);
+  FakeWindow& window = desktop.Window(1);
+  FakeWebView& view = View(0);
+  ui::TestHost windowHost(window.options.view, {1200, 800});
+  windowHost.Settle();
+  ASSERT_EQ(windowHost.Hosted().size(), 1u);
+  EXPECT_EQ(windowHost.Hosted().at(0).rect.y, 2);  // under the room of the progress line
+
+  // The changes of its page redraw the web window, not the main window.
+  int mainRedraws = desktop.Window(0).redraws;
+  view.Announce({.loading = true, .progress = 0.25});
+  EXPECT_GT(window.redraws, 0);
+  EXPECT_EQ(desktop.Window(0).redraws, mainRedraws);
+  windowHost.Settle();
+  auto line = windowHost.Find("加载进度");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->rect.y, 0);
+  EXPECT_NEAR(line->rect.width, 1200 * 0.25f, 2);
+
+  view.Announce({.failure = ui::LoadFailure{.kind = ui::LoadFailureKind::HostNotFound,
+                                            .url = "https://wms.example.com/",
+                                            .host = "wms.example.com",
+                                            .message = "Error resolving"}});
+  windowHost.Settle();
+  EXPECT_TRUE(windowHost.Find("无法打开此页面"));
+  EXPECT_TRUE(windowHost.Hosted().empty());
+  ASSERT_TRUE(windowHost.Click("重新加载"));
+  EXPECT_EQ(view.reloads, std::vector<bool>{false});
+  view.Announce({});
+
+  EXPECT_TRUE(window.Press(ctrl("f")));
+  windowHost.Settle();
+  EXPECT_TRUE(windowHost.Find("查找"));
+  EXPECT_FALSE(host->Find("查找"));  // the main window shows no find bar for it
+  EXPECT_TRUE(window.Press({.key = "escape"}));
+  windowHost.Settle();
+  EXPECT_FALSE(windowHost.Find("查找"));
+
+  // Zoom is remembered under the project, whether it is shown in a window or in a tab.
+  EXPECT_TRUE(window.Press(ctrl("plus")));
+  windowHost.Settle();
+  EXPECT_TRUE(windowHost.Find("缩放 110%"));
+  window.Close();
+  shell->store.OpenWebTab("WMS-3", "仓库", "https://wms.example.com", shell->win);
+  host->Settle();
+  EXPECT_DOUBLE_EQ(View(1).zoom, 1.1);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -48,6 +48,7 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
   native.position = cascadePosition();
   // Shown once its title strip is in place.
   native.visible = false;
+  native.view = options.view;
   auto created = application_.CreateWindow(std::move(native));
   LUMENO_TRY(created);
   std::shared_ptr<gtkp::Window> window = *created;
@@ -57,13 +58,13 @@ lumeno::Result<WebWindow> GtkDesktop::CreateWebWindow(const WebWindowOptions& op
     return lumeno::Unexpected(view.error());
   }
   watchPageWindows(**view, options.web);
-  auto hosted = std::make_shared<HostedWebView>(*view);
-  window->SetContent(hosted);
+  // The window's view draws the panel of a failed load, as a tab does.
+  (*view)->DrawOwnErrorPanel();
   if (options.downloads != nullptr) AddDownloadsButton(*window, *options.downloads);
   AddFullscreenKeys(*window);
   window->Present();
   lastWebWindow_ = window;
-  return WebWindow{window, hosted};
+  return WebWindow{window, std::make_shared<HostedWebView>(*view)};
 }
 
 void GtkDesktop::OnPageTitle(const WebWindow& window, std::function<bool(const std::string&)> listener) {
