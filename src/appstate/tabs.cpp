@@ -85,7 +85,8 @@ void Store::EnsureWeb(Tab& tab, const std::shared_ptr<ui::Window>& window) {
   ui::WebViewOptions options{.url = state.ResumeURL.empty() ? state.URL : state.ResumeURL,
                              .trustedOrigins = {*origin},
                              .developerTools = true,
-                             .siteName = tab.Title};
+                             .siteName = tab.Title,
+                             .project = tab.ID};
   // A notification clicked while another tab is shown brings this tab forward.
   options.bringToFront = [this, id = tab.ID, weakWindow = std::weak_ptr<ui::Window>(window)] {
     for (std::size_t i = 0; i < Layout.Tabs.size(); ++i) {

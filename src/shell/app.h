@@ -34,6 +34,9 @@ class app : public appstate::Platform {
   appstate::Store store;
   std::vector<appstate::MenuGroup> menuGroups;
   std::map<std::string, WebWindow> webWindows;
+  // Windows pages opened related to their openers, by their page area's key, while open.
+  std::map<std::string, WebWindow> relatedWindows;
+  int relatedWindowsOpened = 0;
   WebWindow focusedWebWin;  // window null when none
   appstate::ModalWindows modals;
   appstate::DownloadList downloads;  // this run's downloads, for the downloads button
@@ -121,6 +124,9 @@ class app : public appstate::Platform {
 
   // Routes a page's new window; true when the desktop is to open a window related to the opener.
   bool RoutePageWindow(const PageWindowRequest& request);
+  // A related window is open: it takes the page keys and shows its page area like a web window
+  // of `project`; returns its content.
+  std::function<void(ui::Context&)> relatedWindowOpened(const WebWindow& opened, const std::string& project);
 
   // The App record a native page is given this frame.
   appstate::App PageApp();
@@ -161,6 +167,10 @@ class app : public appstate::Platform {
   void zoomPage(const PageKey& key, ui::WebView& view, int direction);
   // A web window's content: its page area in the theme.
   void webWindowView(ui::Context& cx, const std::string& key);
+  // The page area of a web window or a related window; `shown` is null until it is listed.
+  void windowPageArea(ui::Context& cx, const PageKey& key, const WebWindow* shown);
+  // A web window's page keys and focus (for F12).
+  void watchWindow(const WebWindow& opened, const PageKey& key);
 
   // Parts of the tab bar.
   void sidebarToggle(ui::Context& cx);

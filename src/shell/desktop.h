@@ -61,6 +61,11 @@ struct WebWindow {
   std::shared_ptr<ui::WebView> view;  // null when the window shows no page
 };
 
+// The content of a window related to an opener, given that window and its page, and the project
+// the opener belongs to: the window draws it from its first frame on.
+using RelatedWindowContent =
+    std::function<std::function<void(ui::Context&)>(const WebWindow& opened, const std::string& project)>;
+
 // A question asked before the main loop runs, when no window exists yet.
 struct Question {
   std::string title;
@@ -105,9 +110,9 @@ class Desktop {
                              appstate::DownloadList& downloads) = 0;
   // How pages' new windows are routed: the router returns true to open a window related to the
   // opener (same web process and session); otherwise it has sent the address elsewhere or
-  // refused it. Such windows show `downloads` in their title strip.
+  // refused it. Such windows show `downloads` in their title strip and `content` as their page.
   virtual void SetPageWindowRouter(std::function<bool(const PageWindowRequest&)> router,
-                                   appstate::DownloadList* downloads) = 0;
+                                   appstate::DownloadList* downloads, RelatedWindowContent content) = 0;
 };
 
 }  // namespace shell

@@ -37,4 +37,18 @@ bool app::RoutePageWindow(const PageWindowRequest& request) {
   return false;
 }
 
+std::function<void(ui::Context&)> app::relatedWindowOpened(const WebWindow& opened, const std::string& project) {
+  PageKey key{"related:" + std::to_string(++relatedWindowsOpened), project};
+  relatedWindows[key.ui] = opened;
+  watchWindow(opened, key);
+  opened.window->OnClosed([this, key] {
+    relatedWindows.erase(key.ui);
+    pageUi.erase(key.ui);
+  });
+  return [this, key](ui::Context& cx) {
+    auto open = relatedWindows.find(key.ui);
+    windowPageArea(cx, key, open != relatedWindows.end() ? &open->second : nullptr);
+  };
+}
+
 }  // namespace shell

@@ -89,6 +89,7 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   options.web.trustedOrigins = {*origin};
   options.web.developerTools = true;
   options.web.siteName = title;
+  options.web.project = key;
   options.downloads = &downloads;
   options.view = [this, key](ui::Context& cx) { webWindowView(cx, key); };
   auto created = desktop.CreateWebWindow(options);
@@ -104,17 +105,9 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   // The window keeps the title it was given while pages change their document title.
   if (opened.view) desktop.OnPageTitle(opened, [](const std::string&) { return true; });
 
-  std::weak_ptr<ui::Window> weakWindow = opened.window;
-  std::weak_ptr<ui::WebView> weakView = opened.view;
   if (opened.view) opened.view->OnOpenInBrowser([this](const std::string& link) { openInBrowser(link); });
-  // A web window takes the page keys too.
-  opened.window->OnShortcut([this, key, weakView](const ui::KeyChord& chord) {
-    auto view = weakView.lock();
-    return view && pageShortcut(WindowPage(key), view, chord);
-  });
-  opened.window->OnFocus([this, weakWindow, weakView] {
-    focusedWebWin = WebWindow{weakWindow.lock(), weakView.lock()};
-  });
+  watchWindow(opened, WindowPage(key));
+  std::weak_ptr<ui::Window> weakWindow = opened.window;
   opened.window->OnClosed([this, key, weakWindow] {
     auto open = webWindows.find(key);
     if (open == webWindows.end() || open->second.window != weakWindow.lock()) return;
@@ -123,16 +116,33 @@ void app::OpenWebWindow(const std::string& key, const std::string& title, const 
   });
 }
 
+void app::watchWindow(const WebWindow& opened, const PageKey& key) {
+  std::weak_ptr<ui::Window> weakWindow = opened.window;
+  std::weak_ptr<ui::WebView> weakView = opened.view;
+  // A web window takes the page keys too.
+  opened.window->OnShortcut([this, key, weakView](const ui::KeyChord& chord) {
+    auto view = weakView.lock();
+    return view && pageShortcut(key, view, chord);
+  });
+  opened.window->OnFocus([this, weakWindow, weakView] {
+    focusedWebWin = WebWindow{weakWindow.lock(), weakView.lock()};
+  });
+}
+
 void app::webWindowView(ui::Context& cx, const std::string& key) {
+  auto open = webWindows.find(key);
+  windowPageArea(cx, WindowPage(key), open != webWindows.end() ? &open->second : nullptr);
+}
+
+void app::windowPageArea(ui::Context& cx, const PageKey& key, const WebWindow* shown) {
   theme::ApplyTheme(cx, store.Settings.Accent);
   const ui::Theme& theme = cx.ActiveTheme();
   ui::Column(cx, {.gap = 0, .background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
                   .align = ui::Align::Stretch},
              [&] {
                // Drawn from the window's first frame on, which may come before it is listed.
-               auto open = webWindows.find(key);
-               if (open == webWindows.end() || !open->second.view) return;
-               webContent(cx, WindowPage(key), open->second.window, open->second.view);
+               if (shown == nullptr || !shown->view) return;
+               webContent(cx, key, shown->window, shown->view);
              });
 }
 

@@ -76,9 +76,10 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor, appstate::DownloadList&) override {
     downloadPopovers.push_back({window, anchor});
   }
-  void SetPageWindowRouter(std::function<bool(const shell::PageWindowRequest&)> router,
-                           appstate::DownloadList*) override {
+  void SetPageWindowRouter(std::function<bool(const shell::PageWindowRequest&)> router, appstate::DownloadList*,
+                           shell::RelatedWindowContent content) override {
     pageWindowRouter = std::move(router);
+    relatedWindowContent = std::move(content);
   }
 
   lumeno::Result<std::shared_ptr<ui::WebView>> CreateWebView(ui::Window&, const ui::WebViewOptions& options) override {
@@ -105,6 +106,7 @@ class FakeDesktop : public shell::Desktop, public ui::WebEngine {
   std::optional<std::string> chosenFile;  // what the file chooser answers
   std::function<void()> shortcut;
   std::function<bool(const shell::PageWindowRequest&)> pageWindowRouter;
+  shell::RelatedWindowContent relatedWindowContent;
   std::vector<std::pair<std::shared_ptr<ui::Window>, ui::Rect>> downloadPopovers;
   std::function<void(bool)> fullscreenChanged;
   int quits = 0;

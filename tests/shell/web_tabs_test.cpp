@@ -337,5 +337,36 @@ TEST_F(WebTabsTest, AWebWindowHasTheProgressLineThePanelTheFindBarAndTheZoomOfIt
   EXPECT_DOUBLE_EQ(View(1).zoom, 1.1);
 }
 
+TEST_F(WebTabsTest, AWindowAPageOpensDrawsItsPageAreaUnderTheOpenersProject) {
+  Start();
+  OpenWebTabs(1);
+  EXPECT_EQ(View(0).options.project, "业务系统1-1");
+  EXPECT_TRUE(Press(ctrl("plus")));  // the opener's project is zoomed to 110 %
+
+  ASSERT_TRUE(desktop.relatedWindowContent);
+  auto window = std::make_shared<FakeWindow>(shell::WindowOptions{});
+  auto view = std::make_shared<FakeWebView>(ui::WebViewOptions{});
+  ui::TestHost windowHost(desktop.relatedWindowContent({window, view}, "业务系统1-1"), {1200, 800});
+  windowHost.Settle();
+  EXPECT_DOUBLE_EQ(view->zoom, 1.1);
+  ASSERT_EQ(windowHost.Hosted().size(), 1u);
+
+  view->Announce({.failure = ui::LoadFailure{.kind = ui::LoadFailureKind::ConnectionReset,
+                                             .url = "https://erp.example.com/report",
+                                             .host = "erp.example.com"}});
+  EXPECT_GT(window->redraws, 0);
+  windowHost.Settle();
+  EXPECT_TRUE(windowHost.Find("无法打开此页面"));
+  EXPECT_TRUE(window->Press(ctrl("f")));
+  windowHost.Settle();
+  EXPECT_TRUE(windowHost.Find("查找"));
+
+  // Closed, it is forgotten: its content draws no page any more.
+  window->Close();
+  windowHost.Settle();
+  EXPECT_FALSE(windowHost.Find("无法打开此页面"));
+  EXPECT_TRUE(windowHost.Hosted().empty());
+}
+
 }  // namespace
 }  // namespace shelltest

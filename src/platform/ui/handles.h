@@ -60,6 +60,9 @@ struct WebViewOptions {
   // The name the user knows the site by (its project's), for permission questions and
   // notifications; empty: the origin stands in.
   std::string siteName;
+  // The key of the project the page belongs to (its zoom is remembered under it); the windows
+  // the page opens belong to it too.
+  std::string project;
   // Shows the page where it lives (activates its tab); the platform raises the window itself.
   std::function<void()> bringToFront;
 };

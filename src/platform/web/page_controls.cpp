@@ -116,8 +116,8 @@ gboolean WebKitView::Core::onLoadFailed(const char* uri, GError* error) {
       ui::LoadFailure{.kind = *kind, .url = uri != nullptr ? uri : "", .host = hostOf(uri), .message = error->message};
   lumeno::log::Printf("网页加载失败: {}: {}", load.failure->url, load.failure->message);
   announce();
-  // Where our panel is drawn the engine's own error page stays away; a web window keeps the
-  // engine's page rather than going blank.
+  // Where our panel is drawn the engine's own error page stays away; a view nothing is drawn
+  // around keeps the engine's page rather than going blank.
   return ownErrorPanel ? TRUE : FALSE;
 }
 

@@ -122,8 +122,8 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
 
 void GtkDesktop::watchPageWindows(web::PageView& view, const ui::WebViewOptions& opener) {
   // The popup inherits the opener's trust and name, not its start page or its tab.
-  ui::WebViewOptions inherited{
-      .trustedOrigins = opener.trustedOrigins, .developerTools = true, .siteName = opener.siteName};
+  ui::WebViewOptions inherited{.trustedOrigins = opener.trustedOrigins, .developerTools = true,
+                               .siteName = opener.siteName, .project = opener.project};
   view.OnNewWindow([this, inherited](const web::NewWindowRequest& request) -> std::shared_ptr<web::PageView> {
     if (!router_) return nullptr;
     bool related = router_(PageWindowRequest{request.url, request.openerUrl, request.userGesture});
@@ -141,6 +141,11 @@ std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindo
   native.position = cascadePosition();
   // Shown once the page is ready and has said what size it wants.
   native.visible = false;
+  // The shell draws the page area once the page is made (the window shows nothing before).
+  auto content = std::make_shared<std::function<void(ui::Context&)>>();
+  native.view = [content](ui::Context& cx) {
+    if (*content) (*content)(cx);
+  };
   auto created = application_.CreateWindow(std::move(native));
   if (!created) {
     lumeno::log::Printf("打开新窗口失败: {}", created.error().message);
@@ -155,6 +160,7 @@ std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindo
     return nullptr;
   }
   watchPageWindows(*view, options);
+  view->DrawOwnErrorPanel();
   std::weak_ptr<gtkp::Window> weak = window;
   view->OnReadyToShow([weak](int width, int height) {
     auto shown = weak.lock();
@@ -162,10 +168,16 @@ std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindo
     if (width > 0 && height > 0) gtk_window_set_default_size(shown->Native(), width, height);
     shown->Present();
   });
+  // Titled by its page from the start: the page may name itself before the window's first frame
+  // hosts the view.
+  view->OnPageTitle([weak](const std::string& title) {
+    if (auto titled = weak.lock(); titled && !titled->IsDestroyed()) gtk_window_set_title(titled->Native(), title.c_str());
+    return web::TitleChange::Cancel;
+  });
   view->OnCloseRequest([weak] {
     if (auto closing = weak.lock()) closing->Close();
   });
-  window->SetContent(std::make_shared<HostedWebView>(view));
+  if (relatedContent_) *content = relatedContent_(WebWindow{window, std::make_shared<HostedWebView>(view)}, options.project);
   if (downloads_ != nullptr) AddDownloadsButton(*window, *downloads_);
   AddFullscreenKeys(*window);
   lastWebWindow_ = window;

@@ -77,10 +77,11 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   void OnFullscreen(const std::shared_ptr<ui::Window>& window, std::function<void(bool)> changed) override;
   void ShowDownloads(const std::shared_ptr<ui::Window>& window, ui::Rect anchor,
                      appstate::DownloadList& downloads) override;
-  void SetPageWindowRouter(std::function<bool(const PageWindowRequest&)> router,
-                           appstate::DownloadList* downloads) override {
+  void SetPageWindowRouter(std::function<bool(const PageWindowRequest&)> router, appstate::DownloadList* downloads,
+                           RelatedWindowContent content) override {
     router_ = std::move(router);
     downloads_ = downloads;
+    relatedContent_ = std::move(content);
   }
 
   // ui::WebEngine: web views of tabs, hosted by the main window's drawing widget.
@@ -101,6 +102,7 @@ class GtkDesktop : public Desktop, public ui::WebEngine {
   std::function<bool(const PageWindowRequest&)> router_;
   std::weak_ptr<gtkp::Window> lastWebWindow_;
   appstate::DownloadList* downloads_ = nullptr;  // for the title strips of web windows
+  RelatedWindowContent relatedContent_;
 };
 
 }  // namespace shell
