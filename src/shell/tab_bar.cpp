@@ -18,6 +18,7 @@ constexpr float kIconSize = 16;
 // Wide enough for five Chinese characters beside the close button.
 constexpr float kTabMinWidth = 120;
 constexpr float kTabMaxWidth = 200;
+constexpr float kButtonsGap = 8;
 
 // UI scraps of the strip, kept under its id.
 struct StripState {
@@ -72,8 +73,9 @@ void app::tabBar(ui::Context& cx) {
           [&] {
             sidebarToggle(cx);
             tabStrip(cx, barId);
-            // Keeps the bar's height when there are no tabs.
-            ui::Spacer(cx, {.width = ui::Px(0), .height = ui::Px(28)});
+            // Keeps the bar's height when there are no tabs, and the last tab clear of the window
+            // buttons.
+            ui::Spacer(cx, {.width = ui::Px(kButtonsGap), .height = ui::Px(28)});
             windowButtons(cx);
           });
 }

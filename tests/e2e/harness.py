@@ -255,6 +255,12 @@ class Window:
         run("xdotool", "mousemove", "--window", self.id, str(x + left), str(y + top))
         after_input(self.id)
 
+    def ctrl_wheel(self, x, y, up=True):
+        """Turns the wheel one notch at (x, y) of the window's content with Ctrl held."""
+        self.move(x, y)
+        run("xdotool", "keydown", "ctrl", "click", "4" if up else "5", "keyup", "ctrl")
+        after_input(self.id)
+
     def key(self, *keys):
         """Presses keys with this window in front (real key events: GTK ignores sent ones and
         the global F12 grab sees only real ones)."""
@@ -282,6 +288,29 @@ class Window:
         """Waits until (x, y) shows the terracotta accent (a primary button): the window has
         drawn a frame, so clicks find their targets."""
         wait_for(lambda: is_accent(self.pixel(x, y)), timeout, what=f"accent colour at {(x, y)}")
+
+    def accent_spot(self, area):
+        """A spot inside the first accent-coloured thing (a primary button) found in `area`
+        (left, top, right, bottom), or None."""
+        left, top, right, bottom = area
+        inset_left, inset_top = self.inset()
+        # One capture of the area as text, a line per pixel: "x,y: (r,g,b)  #rrggbb  …".
+        out = run("import", "-window", self.id, "-crop",
+                  f"{right - left}x{bottom - top}+{left + inset_left}+{top + inset_top}", "+repage",
+                  "-depth", "8", "txt:-").stdout
+        found = []
+        for line in out.splitlines():
+            if line.startswith("#"):
+                continue
+            place, _, rest = line.partition(":")
+            colour = next((token for token in rest.split() if token.startswith("#")), None)
+            x, _, y = place.partition(",")
+            if colour and x.isdigit() and y.isdigit() and is_accent(colour[:7].lower()):
+                found.append((int(y), int(x)))
+        if not found:
+            return None
+        y, x = min(found)
+        return (left + x + 4, top + y + 4)
 
     def pixel(self, x, y):
         """The colour at (x, y) of the window's content as '#rrggbb'."""

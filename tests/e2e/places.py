@@ -45,13 +45,18 @@ INPUT_WINDOW_CONFIRM = (48, 152)
 INPUT_WINDOW_CANCEL = (114, 152)
 
 # Web tabs: the project cards in the list's first two rows, a spot in the page area below the
-# tab bar, and the tab strip (from the sidebar button to the minimise button; tabs share it
-# evenly between 120 and 200 pixels).
+# tab bar, and the tab strip (from the sidebar button to 8 pixels before the minimise button;
+# tabs share it evenly between 120 and 200 pixels).
 PROJECT_CARDS = [(335, 215), (545, 215), (755, 215), (335, 480), (545, 480), (755, 480)]
 PAGE_SPOT = (560, 330)
+PAGE_CORNER = (240, 570)  # the page area's bottom left, clear of the error panel's text
 TAB_STRIP_LEFT = 254
-TAB_STRIP_WIDTH = 554
+TAB_STRIP_WIDTH = 546
 TAB_Y = 18
 PROGRESS_X = 300  # on the progress line, near its start under the tab bar (rows 32 to 36)
 # Where the error panel's default button "重新加载" lies: left, top, right, bottom.
-RELOAD_BUTTON_AREA = (400, 230, 760, 420)
+RELOAD_BUTTON_AREA = (240, 230, 760, 420)
+# The panel of the refused certificate of test_certificates (one line of reasons, the fingerprint
+# on two): its "重新加载" and "信任此证书（仅此主机）".
+CERTIFICATE_RELOAD = (325, 457)
+CERTIFICATE_TRUST = (604, 457)

@@ -1,7 +1,8 @@
 """A web tab as a place to work in, on the real program: F5 loads the page again, a refused
-port shows the error panel until the server is up and "重新加载" is pressed, Ctrl+Tab switches
-tabs while the keyboard focus is in a page, a web window shows its page and takes the page keys,
-and the zoom level survives a restart."""
+port shows the error panel until the server is up and "重新加载" is pressed, a port the engine
+never connects to shows it too, Ctrl+Tab switches tabs while the keyboard focus is in a page, a
+web window shows its page and takes the page keys, Ctrl+wheel zooms over the page only, and the
+zoom level survives a restart."""
 
 import socket
 import time
@@ -9,8 +10,8 @@ import unittest
 
 from harness import Program, is_accent, near, wait_for
 from loopback import LoopbackServer
-from test_projects import config_text, project
-from places import PAGE_SPOT, PROJECT_CARDS, PROJECT_LIST_ITEM, RELOAD_BUTTON_AREA
+from test_projects import config_text, luminance, project
+from places import PAGE_CORNER, PAGE_SPOT, PROJECT_CARDS, PROJECT_LIST_ITEM, RELOAD_BUTTON_AREA, SIDEBAR_SPOT
 
 REPORTING_PAGE = """
 report({event: 'loaded', path: location.pathname, width: window.innerWidth});
@@ -69,20 +70,25 @@ class WebPagesTest(unittest.TestCase):
         # The page never saw the key the program took.
         self.assertEqual([k for k in self.server.events("key") if k["key"] == "Tab"], [])
 
+    def panel_button(self):
+        return self.window.accent_spot(RELOAD_BUTTON_AREA)
+
+    def test_a_port_the_engine_never_connects_to_shows_the_panel_in_the_dark_scheme(self):
+        # The engine refuses port 9 without a load error: it shows an empty white page instead.
+        self.program.write_config(config_text([project(1, "封禁端口", "http://127.0.0.1:9/")], theme="dark"))
+        self.program.start()
+        self.window = self.program.window()
+        self.open_card(0)
+        self.program.wait_log("网页加载失败: http://127.0.0.1:9/")
+        wait_for(self.panel_button, timeout=20, what="the panel's primary button")
+        self.assertLess(luminance(self.window.pixel(*PAGE_CORNER)), 80)
+
     def test_refused_port_shows_the_panel_and_reloads_once_the_server_is_up(self):
         port = free_port()
         self.start([project(1, "停机系统", f"http://127.0.0.1:{port}/one.html")])
         self.open_card(0)
         self.program.wait_log("网页加载失败: ")
-        left, top, right, bottom = RELOAD_BUTTON_AREA
-
-        def button_spot():
-            for y in range(top, bottom, 6):
-                for x in range(left, right, 12):
-                    if is_accent(self.window.pixel(x, y)):
-                        return (x + 4, y + 4)
-            return None
-        spot = wait_for(button_spot, timeout=20, what="the panel's primary button")
+        spot = wait_for(self.panel_button, timeout=20, what="the panel's primary button")
 
         late = LoopbackServer(port=port).__enter__()
         self.addCleanup(late.__exit__, None, None, None)
@@ -112,10 +118,13 @@ class WebPagesTest(unittest.TestCase):
         self.open_card(0)
         width = wait_for(lambda: self.loads("/one.html"), what="page loaded")[0]["width"]
         self.window.click(*PAGE_SPOT)
-        self.window.key("ctrl+plus")
-        self.window.key("ctrl+plus")
         state = self.program.config_home / "LumenoTools" / "view_state.json"
-        wait_for(lambda: state.exists() and "1.25" in state.read_text(), what="zoom remembered")
+        self.window.ctrl_wheel(*PAGE_SPOT)
+        wait_for(lambda: state.exists() and "1.1" in state.read_text(), what="Ctrl+wheel over the page zoomed")
+        # Over the sidebar Ctrl+wheel leaves the page alone: one more step makes 125 %, not 150 %.
+        self.window.ctrl_wheel(*SIDEBAR_SPOT)
+        self.window.key("ctrl+plus")
+        wait_for(lambda: "1.25" in state.read_text(), what="zoom remembered")
         self.assertNotIn("zoom", self.program.read_config_text())
 
         resized_before = len(self.server.events("resized"))

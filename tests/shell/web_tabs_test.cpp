@@ -45,6 +45,12 @@ TEST_F(WebTabsTest, OverflowingTabsScrollKeepTheirWidthAndTheWindowButtonsStay) 
   std::map<std::string, ui::Rect> buttons;
   for (const char* label : {"侧边栏", "最小化", "最大化", "关闭"}) buttons[label] = host->Find(label)->rect;
   EXPECT_FALSE(host->Find("更多标签"));
+  // Four tabs fill the strip; the last one keeps clear of the minimise button (beyond its own
+  // padding right of its close button).
+  OpenWebTabs(4);
+  auto closes = host->FindAll("关闭标签");
+  ASSERT_EQ(closes.size(), 4u);
+  EXPECT_GT(buttons["最小化"].x - closes.back().rect.Right(), 12);
 
   OpenWebTabs(10);  // ten tabs in a 900-pixel window
   for (auto& [label, rect] : buttons) EXPECT_EQ(host->Find(label)->rect, rect) << label;

@@ -47,6 +47,8 @@ class Canvas final : private CanvasAreaOwner {
 
   // The native widget hosting a toolkit id, or null.
   GtkWidget* HostedWidgetFor(ui::Id id) const { return hosted_->WidgetFor(id); }
+  // Whether `widget` is (a part of) a hosted web view.
+  bool HostsWebView(GtkWidget* widget) const { return hosted_->IsWebView(hosted_->IdOf(widget)); }
 
   // Paints the last frame (the area's snapshot).
   void Paint(GtkSnapshot* snapshot) override;

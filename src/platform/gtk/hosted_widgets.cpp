@@ -118,6 +118,11 @@ ui::Id HostedWidgets::IdOf(GtkWidget* widget) const {
   return 0;
 }
 
+bool HostedWidgets::IsWebView(ui::Id id) const {
+  auto found = hosted_.find(id);
+  return found != hosted_.end() && found->second->kind == ui::HostedKind::WebView;
+}
+
 HostedWidgets::Hosted* HostedWidgets::create(const ui::HostedWidget& wanted) {
   auto hosted = std::make_unique<Hosted>();
   hosted->owner = this;

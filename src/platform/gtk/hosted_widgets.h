@@ -31,6 +31,7 @@ class HostedWidgets {
   GtkWidget* WidgetFor(ui::Id id) const;
   // The toolkit id of the hosted widget holding `widget` (itself or a part of it), or 0.
   ui::Id IdOf(GtkWidget* widget) const;
+  bool IsWebView(ui::Id id) const;
 
  private:
   struct Hosted;

@@ -122,13 +122,19 @@ void Window::build() {
   g_signal_connect(window, "map", G_CALLBACK(onMap), this);
   g_signal_connect(window, "notify::is-active", G_CALLBACK(onNotifyIsActive), this);
   g_signal_connect(window, "notify::maximized", G_CALLBACK(onNotifyMaximized), this);
-  CaptureShortcuts(window, [this](const ui::KeyChord& chord) {
-    auto listeners = shortcutListeners_;  // a listener may close the window
-    for (auto& listener : listeners) {
-      if (listener(chord)) return true;
-    }
-    return false;
-  });
+  CaptureShortcuts(
+      window,
+      [this](const ui::KeyChord& chord) {
+        auto listeners = shortcutListeners_;  // a listener may close the window
+        for (auto& listener : listeners) {
+          if (listener(chord)) return true;
+        }
+        return false;
+      },
+      [this](GtkWidget* under) {
+        // A window of a view zooms over its hosted pages only; a hosted widget alone is the page.
+        return canvas_ ? canvas_->HostsWebView(under) : content_ != nullptr;
+      });
 
   if (options_.view) {
     canvas_ = std::make_unique<Canvas>(*this, options_.view);

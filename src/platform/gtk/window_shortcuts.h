@@ -15,8 +15,9 @@ namespace gtkp {
 ui::KeyChord ChordOf(guint keyval, GdkModifierType state);
 
 // Calls `dispatch` for every key press in `window`, for its side-button presses ("back",
-// "forward") and for Ctrl+wheel (as Ctrl+plus or Ctrl+minus); what it takes (returns true) goes
-// no further.
-void CaptureShortcuts(GtkWindow* window, std::function<bool(const ui::KeyChord&)> dispatch);
+// "forward") and for Ctrl+wheel (as Ctrl+plus or Ctrl+minus) where `zooms` says yes of the widget
+// under the pointer (a page); what it takes (returns true) goes no further.
+void CaptureShortcuts(GtkWindow* window, std::function<bool(const ui::KeyChord&)> dispatch,
+                      std::function<bool(GtkWidget* under)> zooms);
 
 }  // namespace gtkp

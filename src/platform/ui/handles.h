@@ -76,6 +76,8 @@ enum class LoadFailureKind : std::uint8_t {
   Tls,
   TooManyRedirects,
   UnsupportedScheme,
+  BlockedPort,  // the engine never connects to this port (mail, file transfer and the like)
+  Blocked,      // the engine refused the address for another reason of its own
   Other,
 };
 

@@ -18,8 +18,12 @@ std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, in
     if (code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) return Kind::UnsupportedScheme;
   }
   if (domain == g_quark_to_string(WEBKIT_POLICY_ERROR)) {
-    if (code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) return std::nullopt;
-    if (code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) return Kind::UnsupportedScheme;
+    switch (code) {
+      case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return std::nullopt;
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI: return Kind::UnsupportedScheme;
+      case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT: return Kind::BlockedPort;
+      default: return Kind::Blocked;
+    }
   }
   if (domain == g_quark_to_string(G_RESOLVER_ERROR)) return Kind::HostNotFound;
   if (domain == g_quark_to_string(G_TLS_ERROR)) return Kind::Tls;
@@ -43,7 +47,21 @@ std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, in
   if (contains(message, "timed out") || contains(message, "timeout")) return Kind::TimedOut;
   if (contains(message, "TLS") || contains(message, "certificate")) return Kind::Tls;
   if (contains(message, "redirect")) return Kind::TooManyRedirects;
+  if (contains(message, "URLs are disabled")) return Kind::UnsupportedScheme;
   return Kind::Other;
+}
+
+std::optional<ui::LoadFailure> RefusedLoad(std::string_view requested, std::string_view committed) {
+  constexpr std::string_view kEmpty = "about:blank";
+  if (committed != kEmpty || requested.empty() || requested == kEmpty) return std::nullopt;
+  std::string url(requested);
+  g_autoptr(GUri) parsed = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
+  // Only a port the address names can be refused: the default ports of the web never are.
+  bool namesPort = parsed != nullptr && g_uri_get_port(parsed) != -1;
+  return ui::LoadFailure{.kind = namesPort ? ui::LoadFailureKind::BlockedPort : ui::LoadFailureKind::Blocked,
+                         .url = url,
+                         .host = host != nullptr ? host : ""};
 }
 
 }  // namespace web

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/handles.h"
@@ -11,5 +12,10 @@ namespace web {
 // The kind of a load error; nullopt when it is no failure to show: the user's own cancel (Escape,
 // a new navigation) or a load turned into a download.
 std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, int code, std::string_view message);
+
+// A main-frame load the engine refused without a load error: asked to load `requested`, it
+// shows an empty page ("about:blank") instead, as it does for a port it never connects to.
+// Nullopt when `committed` is the page that was asked for.
+std::optional<ui::LoadFailure> RefusedLoad(std::string_view requested, std::string_view committed);
 
 }  // namespace web

@@ -30,8 +30,14 @@ gboolean onAnimationTick(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer core) {
-  static_cast<WebKitView::Core*>(core)->onLoadProgress(event);
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* core = static_cast<WebKitView::Core*>(data);
+  // What the load is for until it commits: the engine may commit an empty page instead.
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    core->requestedUri = uri != nullptr ? uri : "";
+  }
+  core->onLoadProgress(event);
 }
 
 void onProgressChanged(GObject*, GParamSpec*, gpointer core) {
@@ -92,8 +98,13 @@ void WebKitView::Core::onLoadProgress(WebKitLoadEvent event) {
   if (view == nullptr) return;
   load.loading = webkit_web_view_is_loading(view);
   load.progress = load.loading ? webkit_web_view_get_estimated_load_progress(view) : 0;
-  // A committed main-frame load is a page: whatever failed before is over.
-  if (event == WEBKIT_LOAD_COMMITTED) load.failure.reset();
+  // A committed main-frame load is a page: whatever failed before is over, unless the page is
+  // the empty one the engine shows for an address it refuses without a load error.
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    const char* committed = webkit_web_view_get_uri(view);
+    load.failure = RefusedLoad(requestedUri, committed != nullptr ? committed : "");
+    if (load.failure) lumeno::log::Printf("网页加载失败: {}: 网页引擎拒绝打开此地址", load.failure->url);
+  }
   if (event == WEBKIT_LOAD_FINISHED && !load.failure && !finishedOnce) {
     finishedOnce = true;
     // From now on a page without a background of its own shows the engine's default white.
