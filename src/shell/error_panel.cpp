@@ -1,8 +1,43 @@
 #include "shell/error_panel.h"
 
+#include <fmt/format.h>
+
 #include "platform/ui/components.h"
 
 namespace shell {
+namespace {
+
+// The certificate's facts under the reasons: a label column and the values, which wrap (the
+// fingerprint is long).
+void certificateFacts(ui::Context& cx, const ui::CertificateProblem& problem) {
+  const ui::Theme& theme = cx.ActiveTheme();
+  if (problem.changed) {
+    ui::Text(cx,
+             fmt::format("{} 的证书与您之前信任的不同。如果网站没有通知过更换证书，连接可能被人截获。", problem.host),
+             {.color = theme.danger, .wrap = ui::TextWrap::Wrap, .width = ui::Fill()});
+  }
+  const std::pair<std::string_view, std::string> facts[] = {
+      {"颁发给", problem.subject},
+      {"颁发者", problem.issuer},
+      {"有效期", fmt::format("{} 至 {}", problem.validFrom, problem.validUntil)},
+      {"SHA-256 指纹", problem.fingerprint}};
+  ui::Column(cx, {.margin = {4, 0, 0, 0}, .gap = 4, .width = ui::Fill()}, [&] {
+    for (const auto& [label, value] : facts) {
+      ui::Row(cx, {.key = label, .gap = 12, .width = ui::Fill()}, [&] {
+        ui::Text(cx, label, {.color = theme.mutedText, .width = ui::Px(96)});
+        ui::Text(cx, value, {.wrap = ui::TextWrap::Wrap, .width = ui::Grow()});
+      });
+    }
+  });
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
 
 void ErrorPanel(ui::Context& cx, const ErrorPanelContent& content) {
   const ui::Theme& theme = cx.ActiveTheme();
@@ -58,16 +93,23 @@ std::string_view FailureReason(ui::LoadFailureKind kind) {
   return "加载这个网页时出错了。";
 }
 
-ErrorPanelContent LoadFailurePanel(const ui::LoadFailure& failure, std::function<void()> reload,
-                                   std::function<void()> openInBrowser) {
-  return ErrorPanelContent{
+ErrorPanelContent LoadFailurePanel(const ui::LoadFailure& failure, FailureActions actions) {
+  ErrorPanelContent content{
       .title = "无法打开此页面",
       .host = failure.host,
       .reason = std::string(FailureReason(failure.kind)),
       .detail = failure.message,
-      .actions = {{.label = "重新加载", .primary = true, .run = std::move(reload)},
-                  {.label = "在浏览器中打开", .run = std::move(openInBrowser)}},
+      .actions = {{.label = "重新加载", .primary = true, .run = std::move(actions.reload)},
+                  {.label = "在浏览器中打开", .run = std::move(actions.openInBrowser)}},
   };
+  if (!failure.certificate) return content;
+  const ui::CertificateProblem& problem = *failure.certificate;
+  content.title = problem.changed ? "此网站的证书已更换" : "此网站的证书不受信任";
+  content.reason = joinedLines(problem.reasons);
+  content.detail = "只有在您确认这是公司内部系统的证书时才信任它。";
+  content.extra = [problem](ui::Context& cx) { certificateFacts(cx, problem); };
+  content.actions.push_back({.label = "信任此证书（仅此主机）", .run = std::move(actions.trustCertificate)});
+  return content;
 }
 
 }  // namespace shell

@@ -74,8 +74,9 @@ void app::webContent(ui::Context& cx, const PageKey& key, const std::shared_ptr<
 
   if (load.failure) {
     std::string url = load.failure->url;
-    ErrorPanel(cx, LoadFailurePanel(
-                       *load.failure, [shared] { shared->Reload(false); }, [this, url] { openInBrowser(url); }));
+    ErrorPanel(cx, LoadFailurePanel(*load.failure, {.reload = [shared] { shared->Reload(false); },
+                                                    .openInBrowser = [this, url] { openInBrowser(url); },
+                                                    .trustCertificate = [shared] { shared->TrustCertificate(); }}));
     return;
   }
   // Keyed by the page: every tab's page is its own hosted widget, never the widget of the tab

@@ -1,6 +1,7 @@
 """A system behind a certificate no authority signed (an HTTPS loopback server with a
-self-signed certificate): refused with the certificate shown, trusted for its host, reloaded and
-remembered across a restart; a certificate that changed after it was trusted asks again."""
+self-signed certificate): refused with the certificate shown in the tab's error panel, trusted
+for its host there, reloaded and remembered across a restart; a certificate that changed after it
+was trusted is shown again."""
 
 import json
 import shutil
@@ -11,6 +12,7 @@ from pathlib import Path
 
 from harness import Program, wait_for
 from loopback import LoopbackServer
+from places import CERTIFICATE_RELOAD, CERTIFICATE_TRUST, RELOAD_BUTTON_AREA
 from test_projects import FIRST_CARD, config_text, project
 
 PAGE = "report({event: 'loaded'});"
@@ -44,19 +46,15 @@ class CertificatesTest(unittest.TestCase):
     def open_project(self):
         self.program.write_config(config_text([project(1, "内网系统", self.server.url("/app.html"))]))
         self.program.start()
-        self.program.window().click(*FIRST_CARD)
-
-    def question(self):
-        return self.program.window("127.0.0.1", content=None)
+        self.window = self.program.window()
+        self.window.click(*FIRST_CARD)
 
     def test_a_trusted_certificate_loads_the_page_and_is_remembered(self):
         self.open_project()
-        question = self.question()
         self.program.wait_log(f"证书不受信任 127.0.0.1: {self.fingerprint}")
+        self.window.wait_accent(*CERTIFICATE_RELOAD)  # the panel is drawn
         self.assertEqual(self.server.events("loaded"), [])
-        question.activate()
-        question.key("Tab")  # from 取消 (the default) to 信任此证书（仅此主机）
-        question.key("Return")
+        self.window.click(*CERTIFICATE_TRUST)
         self.server.wait_event("loaded")
         wait_for(self.decisions.exists, what="decision saved")
         saved = json.loads(self.decisions.read_text(encoding="utf-8"))
@@ -68,16 +66,14 @@ class CertificatesTest(unittest.TestCase):
         self.program.window().click(*FIRST_CARD)
         wait_for(lambda: len(self.server.events("loaded")) >= 2, what="loaded after the restart")
         self.assertIn("按已记住的决定信任 127.0.0.1", self.program.stderr())
-        self.assertEqual(self.program.window_ids("127.0.0.1"), [])
+        self.assertNotIn("证书不受信任", self.program.stderr())  # no panel this time
 
     def test_a_changed_certificate_asks_again(self):
         self.decisions.parent.mkdir(parents=True, exist_ok=True)
         self.decisions.write_text(json.dumps({"certificates": {"127.0.0.1": "00:11:22"}}), encoding="utf-8")
         self.open_project()
-        question = self.question()
         self.program.wait_log("（与之前信任的不同）")
-        question.key("Escape")  # not trusted
-        wait_for(lambda: self.program.window_ids("127.0.0.1") == [], what="question closed")
+        wait_for(lambda: self.window.accent_spot(RELOAD_BUTTON_AREA), what="the panel drawn")
         self.assertEqual(self.server.events("loaded"), [])
         self.assertIn("00:11:22", self.decisions.read_text(encoding="utf-8"))
 

@@ -58,11 +58,10 @@ class PageScreenshotsTest(unittest.TestCase):
                 program.start()
                 window = program.window()
                 window.click(*FIRST_CARD)
-                program.window("127.0.0.1", content=None)
                 program.wait_log("证书不受信任")
                 run("xdotool", "mousemove", "0", "0")
-                # The page behind the question shows the same facts: shot once it has drawn and
-                # two shots in a row are the same.
+                # The tab's error panel shows the certificate: shot once it has drawn and two
+                # shots in a row are the same.
                 path = target / f"certificate-{theme}.png"
                 shots = []
 

@@ -230,6 +230,44 @@ TEST_F(WebTabsTest, AFailedLoadShowsThePanelUntilALoadSucceeds) {
   EXPECT_EQ(reasons.size(), static_cast<std::size_t>(ui::LoadFailureKind::Other) + 1);
 }
 
+TEST_F(WebTabsTest, ARefusedCertificateShowsItsFactsAndCanBeTrustedFromThePanel) {
+  Start();
+  OpenWebTabs(1);
+  FakeWebView& view = View(0);
+  ui::CertificateProblem problem{.host = "10.0.0.8",
+                                 .subject = "CN=oa.corp,O=示例公司",
+                                 .issuer = "CN=示例公司根证书",
+                                 .validFrom = "2026-01-01 08:00",
+                                 .validUntil = "2027-01-01 08:00",
+                                 .fingerprint = "AB:CD:EF",
+                                 .reasons = {"证书不是由本机信任的证书机构签发的。", "证书已经过期。"}};
+  ui::LoadFailure failure{.kind = ui::LoadFailureKind::Tls, .url = "https://10.0.0.8/", .host = "10.0.0.8",
+                          .certificate = problem};
+  view.Announce({.failure = failure});
+  host->Settle();
+  for (const char* text : {"此网站的证书不受信任", "10.0.0.8", "证书不是由本机信任的证书机构签发的。\n证书已经过期。",
+                           "颁发给", "CN=oa.corp,O=示例公司", "颁发者", "CN=示例公司根证书", "有效期",
+                           "2026-01-01 08:00 至 2027-01-01 08:00", "SHA-256 指纹", "AB:CD:EF", "重新加载"}) {
+    EXPECT_TRUE(host->Find(text)) << text;
+  }
+  EXPECT_FALSE(host->Find("无法打开此页面"));
+  ASSERT_TRUE(host->Click("信任此证书（仅此主机）"));
+  EXPECT_EQ(view.certificatesTrusted, 1);
+  EXPECT_TRUE(view.reloads.empty());
+
+  // Another certificate than the one trusted before is not trusted silently: the panel says so.
+  failure.certificate->changed = true;
+  view.Announce({.failure = failure});
+  host->Settle();
+  EXPECT_TRUE(host->Find("此网站的证书已更换"));
+  EXPECT_TRUE(host->Find("10.0.0.8 的证书与您之前信任的不同。如果网站没有通知过更换证书，连接可能被人截获。"));
+  // A failure without a certificate offers no trust.
+  view.Announce({.failure = ui::LoadFailure{.kind = ui::LoadFailureKind::Tls, .url = "https://10.0.0.8/"}});
+  host->Settle();
+  EXPECT_TRUE(host->Find("无法打开此页面"));
+  EXPECT_FALSE(host->Find("信任此证书（仅此主机）"));
+}
+
 TEST_F(WebTabsTest, FindBarCountsMatchesAndEscapeClosesIt) {
   Start();
   OpenWebTabs(1);

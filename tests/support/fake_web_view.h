@@ -35,6 +35,7 @@ class FakeWebView : public ui::WebView {
   void OnOpenInBrowser(std::function<void(const std::string&)> listener) override {
     openInBrowser = std::move(listener);
   }
+  void TrustCertificate() override { ++certificatesTrusted; }
 
   // A state change as the engine would announce it.
   void Announce(const ui::PageLoad& state) {
@@ -49,7 +50,7 @@ class FakeWebView : public ui::WebView {
   bool maySleep = true;
   ui::PageLoad load;
   std::vector<bool> reloads;  // bypassCache of each reload
-  int backs = 0, forwards = 0, stops = 0, prints = 0, findEnds = 0;
+  int backs = 0, forwards = 0, stops = 0, prints = 0, findEnds = 0, certificatesTrusted = 0;
   double zoom = 1.0;
   std::vector<std::pair<std::string, ui::FindStep>> finds;
   ui::FindState found;

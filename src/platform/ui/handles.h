@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "platform/ui/certificate.h"
 #include "platform/ui/color.h"
 
 namespace ui {
@@ -86,6 +87,8 @@ struct LoadFailure {
   std::string url;      // what was being loaded
   std::string host;     // its host, empty when it has none
   std::string message;  // the engine's own message
+  // The server certificate the engine refused (a Tls failure), which the user may trust.
+  std::optional<CertificateProblem> certificate;
 
   bool operator==(const LoadFailure&) const = default;
 };
@@ -141,6 +144,9 @@ class WebView {
   virtual void OnChanged(std::function<void()> listener) = 0;
   // "在浏览器中打开…" from the page's menu: hands a link or the page's address to the system.
   virtual void OnOpenInBrowser(std::function<void(const std::string& url)> listener) = 0;
+  // Trusts the certificate of the failed load shown (its `certificate`) for its host alone,
+  // remembers that, and loads the page again. Nothing without such a failure.
+  virtual void TrustCertificate() = 0;
 };
 
 // Creates web views inside a window (the platform's web engine).

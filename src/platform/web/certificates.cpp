@@ -1,7 +1,8 @@
-// Server certificates the engine refuses on a main-frame load: the user sees who the certificate
-// names, who signed it, when it is valid, its fingerprint and why it was refused, and may trust
-// exactly that certificate for exactly that host. The decision is remembered per host by
-// fingerprint: the same certificate is allowed again without asking, a changed one asks again.
+// Server certificates the engine refuses on a main-frame load: the view's failure carries who the
+// certificate names, who signed it, when it is valid, its fingerprint and why it was refused, for
+// the hosting view's error panel, and the user may trust exactly that certificate for exactly
+// that host. The decision is remembered per host by fingerprint: the same certificate is allowed
+// again without asking, a changed one is shown again.
 #include <fmt/format.h>
 
 #include <map>
@@ -22,56 +23,6 @@ std::string hostOf(const char* uri) {
   return host != nullptr ? host : "";
 }
 
-std::string escaped(std::string_view text) {
-  g_autofree char* markup = g_markup_escape_text(text.data(), static_cast<gssize>(text.size()));
-  return markup;
-}
-
-// The lines the page and the dialog show, in the same order.
-std::vector<std::pair<std::string, std::string>> facts(const ui::CertificateProblem& problem) {
-  return {{"颁发给", problem.subject},
-          {"颁发者", problem.issuer},
-          {"有效期", fmt::format("{} 至 {}", problem.validFrom, problem.validUntil)},
-          {"SHA-256 指纹", problem.fingerprint}};
-}
-
-std::string headingOf(const ui::CertificateProblem& problem) {
-  return problem.changed ? "此网站的证书已更换" : "此网站的证书不受信任";
-}
-
-std::string changedNote(const ui::CertificateProblem& problem) {
-  return problem.changed
-             ? fmt::format("{} 的证书与您之前信任的不同。如果网站没有通知过更换证书，连接可能被人截获。", problem.host)
-             : "";
-}
-
-// What the view shows in place of the page: the same facts, in the page area's own words.
-std::string pageHtml(const ui::CertificateProblem& problem) {
-  std::string html = fmt::format(
-      "<!doctype html><html lang='zh-CN'><head><meta charset='utf-8'><title>{}</title><style>"
-      ":root{{color-scheme:light dark;font-family:sans-serif}}body{{max-width:640px;margin:48px auto;padding:0 24px}}"
-      "dt{{opacity:.7;margin-top:8px}}dd{{margin:0;word-break:break-all}}</style></head><body><h1>{}</h1><p>{}</p>",
-      escaped(problem.host), escaped(headingOf(problem)), escaped(problem.host));
-  if (problem.changed) html += fmt::format("<p><strong>{}</strong></p>", escaped(changedNote(problem)));
-  html += "<ul>";
-  for (const std::string& reason : problem.reasons) html += fmt::format("<li>{}</li>", escaped(reason));
-  html += "</ul><dl>";
-  for (const auto& [label, value] : facts(problem))
-    html += fmt::format("<dt>{}</dt><dd>{}</dd>", escaped(label), escaped(value));
-  html += "</dl></body></html>";
-  return html;
-}
-
-std::string dialogBody(const ui::CertificateProblem& problem) {
-  std::string body = problem.host + "\n\n";
-  if (problem.changed) body += changedNote(problem) + "\n\n";
-  for (const std::string& reason : problem.reasons) body += reason + "\n";
-  body += "\n";
-  for (const auto& [label, value] : facts(problem)) body += fmt::format("{}：{}\n", label, value);
-  body += "\n只有在您确认这是公司内部系统的证书时才信任它。";
-  return body;
-}
-
 constexpr int kReloadsAfterTrust = 3;
 
 // Host → fingerprint of the certificates allowed in the network session during this run.
@@ -89,12 +40,6 @@ void reloadSoon(std::weak_ptr<Core> weak, int milliseconds) {
           webkit_web_view_load_uri(core->view, core->refusedUri.c_str());
       },
       new std::weak_ptr<Core>(std::move(weak)));
-}
-
-void onAnswer(AdwMessageDialog*, const char* response, gpointer data) {
-  std::unique_ptr<std::weak_ptr<Core>> weak(static_cast<std::weak_ptr<Core>*>(data));
-  if (g_strcmp0(response, "trust") != 0) return;
-  if (auto core = weak->lock()) core->trustCertificate();
 }
 
 gboolean onTlsErrors(WebKitWebView*, const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors,
@@ -132,28 +77,19 @@ gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCe
     return TRUE;
   }
   problem.changed = remembered.has_value() && *remembered != problem.fingerprint;
-  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint,
-                      problem.changed ? "（与之前信任的不同）" : "");
-  certificateProblem = problem;
-  webkit_web_view_load_alternate_html(view, pageHtml(problem).c_str(), refusedUri.c_str(), nullptr);
-  if (!certificatePanel) {
-    // Without a panel of the hosting view (a web window), the question is a dialog over the page.
-    AdwMessageDialog* dialog = NewPageDialog(
-        view, {.title = problem.host,
-               .heading = headingOf(problem),
-               .body = dialogBody(problem),
-               .buttons = {{"cancel", "取消"}, {"trust", "信任此证书（仅此主机）", ADW_RESPONSE_DESTRUCTIVE}},
-               .defaultButton = "cancel",
-               .closeButton = "cancel"});
-    g_signal_connect(dialog, "response", G_CALLBACK(&onAnswer), new std::weak_ptr<Core>(weak_from_this()));
-    gtk_window_present(GTK_WINDOW(dialog));
-  }
+  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint, problem.changed ? "（与之前信任的不同）" : "");
+  // The hosting view's error panel shows the certificate and offers to trust it.
+  load.failure = ui::LoadFailure{.kind = ui::LoadFailureKind::Tls, .url = refusedUri, .host = host,
+                                 .certificate = std::move(problem)};
+  announce();
   return TRUE;
 }
 
+void WebKitView::TrustCertificate() { core_->trustCertificate(); }
+
 void Core::trustCertificate() {
-  if (view == nullptr || !refusedCertificate || !certificateProblem) return;
-  const ui::CertificateProblem& problem = *certificateProblem;
+  if (view == nullptr || !refusedCertificate || !load.failure || !load.failure->certificate) return;
+  const ui::CertificateProblem problem = *load.failure->certificate;
   webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(view),
                                                         refusedCertificate.get(), problem.host.c_str());
   lumeno::log::Printf("已信任 {} 的证书 {}", problem.host, problem.fingerprint);
@@ -173,7 +109,6 @@ void Core::trustCertificate() {
   }
   allowedThisRun()[problem.host] = problem.fingerprint;
   reloadsAfterTrust = 0;
-  certificateProblem.reset();
   webkit_web_view_load_uri(view, refusedUri.c_str());
 }
 

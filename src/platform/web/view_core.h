@@ -71,13 +71,11 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   std::string siteName;
   appstate::SiteDecisionFile* siteDecisions = nullptr;
   std::function<void()> bringToFront;
-  // A refused server certificate (certificates.cpp): what the user is shown, what trusting it
-  // allows, and how often the page was loaded again after its certificate was allowed.
-  std::optional<ui::CertificateProblem> certificateProblem;
+  // A refused server certificate (certificates.cpp; the failure in `load` describes it): what
+  // trusting it allows, and how often the page was loaded again after its certificate was allowed.
   std::shared_ptr<GTlsCertificate> refusedCertificate;
   std::string refusedUri;
   int reloadsAfterTrust = 0;
-  bool certificatePanel = false;  // the hosting view shows the problem itself; else a dialog asks
 
   // What the views show of the page (page_controls.cpp): load, find and zoom, and who to tell.
   ui::PageLoad load;

@@ -47,6 +47,7 @@ class WebKitView : public PageView {
   void OnChanged(std::function<void()> listener) override;
   void OnOpenInBrowser(std::function<void(const std::string&)> listener) override;
   void DrawOwnErrorPanel() override;
+  void TrustCertificate() override;  // certificates.cpp
 
   // The hosted widget is the WebKitWebView itself.
   GtkWidget* Widget() const override;

@@ -41,6 +41,7 @@ class HostedWebView : public ui::WebView, public gtkp::HostableWidget {
   void OnOpenInBrowser(std::function<void(const std::string&)> listener) override {
     view_->OnOpenInBrowser(std::move(listener));
   }
+  void TrustCertificate() override { view_->TrustCertificate(); }
   GtkWidget* Widget() override { return view_->Widget(); }
   web::PageView& View() { return *view_; }
 
