@@ -86,7 +86,8 @@ std::string_view FailureReason(ui::LoadFailureKind kind) {
     case Kind::TooManyRedirects: return "这个网页的跳转次数过多，可能是网站的设置有误。";
     case Kind::UnsupportedScheme: return "这个网址的协议不受支持，无法在这里打开。";
     case Kind::BlockedPort:
-      return "出于安全原因，网页引擎不允许连接这个网址中的端口（它通常属于邮件、文件传输等其他服务）。请确认端口号是否正确。";
+      return "出于安全原因，网页引擎不允许连接这个网址中的端口（它通常属于邮件、文件传输等其他服务）。请确认端口号是否"
+             "正确。";
     case Kind::Blocked: return "出于安全原因，网页引擎拒绝打开这个网址。";
     case Kind::Other: break;
   }

@@ -64,11 +64,9 @@ void app::Ready() {
 
   win->OnFocus([this] { focusedWebWin = {}; });
   win->OnShortcut([this](const ui::KeyChord& chord) { return onShortcut(chord); });
-  desktop.SetPageWindowRouter([this](const PageWindowRequest& request) { return RoutePageWindow(request); },
-                              &downloads,
-                              [this](const WebWindow& opened, const std::string& project) {
-                                return relatedWindowOpened(opened, project);
-                              });
+  desktop.SetPageWindowRouter(
+      [this](const PageWindowRequest& request) { return RoutePageWindow(request); }, &downloads,
+      [this](const WebWindow& opened, const std::string& project) { return relatedWindowOpened(opened, project); });
   desktop.OnFullscreen(win, [this](bool fullscreen) {
     windowFullscreen = fullscreen;
     win->RequestRedraw();

@@ -85,53 +85,76 @@ void app::webContent(ui::Context& cx, const PageKey& key, const std::shared_ptr<
   ui::WebViewElement(cx, shared, {.borderWidth = 0.5f, .borderColor = theme.background, .height = ui::Grow()});
 }
 
-void app::pageBar(ui::Context& cx, const PageKey& key, const std::shared_ptr<ui::WebView>& shared,
-                  PageUi& page, bool zoomShown) {
+void app::pageBar(ui::Context& cx, const PageKey& key, const std::shared_ptr<ui::WebView>& shared, PageUi& page,
+                  bool zoomShown) {
   const ui::Theme& theme = cx.ActiveTheme();
   ui::WebView& view = *shared;
-  ui::Row(cx, {.key = "page-bar", .padding = {4, 8}, .gap = 6, .borderWidth = {0, 0, 1, 0},
-               .borderColor = theme.border, .background = chromeColor(theme), .width = ui::Fill(),
-               .align = ui::Align::Center},
-          [&] {
-            if (page.findOpen) {
-              ui::Response input = ui::TextInput(cx, page.findText,
-                                                 {.key = "find", .placeholder = "查找…", .label = "查找",
-                                                  .width = ui::Px(240), .focus = page.focusFind});
-              page.focusFind = false;
-              if (input.changed) view.Find(page.findText, ui::FindStep::First);
-              if (input.submitted) view.Find(page.findText, ui::FindStep::Next);
-              ui::FindState found = view.Found();
-              if (!page.findText.empty() && found.searched && found.text == page.findText) {
-                ui::Text(cx, found.count == 0 ? std::string("未找到")
-                                              : fmt::format("第 {} 项，共 {} 项", found.current, found.count),
-                         {.color = found.count == 0 ? theme.danger : theme.mutedText});
-              }
-              ui::Color chrome = chromeColor(theme);
-              if (ChromeButton(cx, {.key = "find-previous", .label = "上一项", .icon = icons.GetSvg("arrow-left"),
-                                    .padding = 4, .margin = 0, .rest = chrome, .tooltip = "上一项（Shift+Enter）"})
-                      .clicked) {
-                view.Find(page.findText, ui::FindStep::Previous);
-              }
-              if (ChromeButton(cx, {.key = "find-next", .label = "下一项", .icon = icons.GetSvg("arrow-right"),
-                                    .padding = 4, .margin = 0, .rest = chrome, .tooltip = "下一项（Enter）"})
-                      .clicked) {
-                view.Find(page.findText, ui::FindStep::Next);
-              }
-              if (ChromeButton(cx, {.key = "find-close", .label = "关闭查找", .icon = icons.GetSvg("x"),
-                                    .padding = 4, .margin = 0, .rest = chrome, .danger = true,
-                                    .tooltip = "关闭（Esc）"})
-                      .clicked) {
-                cx.Defer([this, uiKey = key.ui, shared] { closeFind(uiKey, *shared); });
-              }
-            }
-            ui::Spacer(cx, {.width = ui::Grow(), .height = ui::Px(24)});
-            if (zoomShown) {
-              ui::Text(cx, fmt::format("缩放 {}%", static_cast<int>(std::lround(view.Zoom() * 100))),
-                       {.key = "zoom-level", .color = theme.mutedText});
-              // Built again until the moment has passed, so the level goes away by itself.
-              cx.RequestFrame();
-            }
-          });
+  ui::Row(
+      cx,
+      {.key = "page-bar",
+       .padding = {4, 8},
+       .gap = 6,
+       .borderWidth = {0, 0, 1, 0},
+       .borderColor = theme.border,
+       .background = chromeColor(theme),
+       .width = ui::Fill(),
+       .align = ui::Align::Center},
+      [&] {
+        if (page.findOpen) {
+          ui::Response input = ui::TextInput(
+              cx, page.findText,
+              {.key = "find", .placeholder = "查找…", .label = "查找", .width = ui::Px(240), .focus = page.focusFind});
+          page.focusFind = false;
+          if (input.changed) view.Find(page.findText, ui::FindStep::First);
+          if (input.submitted) view.Find(page.findText, ui::FindStep::Next);
+          ui::FindState found = view.Found();
+          if (!page.findText.empty() && found.searched && found.text == page.findText) {
+            ui::Text(cx,
+                     found.count == 0 ? std::string("未找到")
+                                      : fmt::format("第 {} 项，共 {} 项", found.current, found.count),
+                     {.color = found.count == 0 ? theme.danger : theme.mutedText});
+          }
+          ui::Color chrome = chromeColor(theme);
+          if (ChromeButton(cx, {.key = "find-previous",
+                                .label = "上一项",
+                                .icon = icons.GetSvg("arrow-left"),
+                                .padding = 4,
+                                .margin = 0,
+                                .rest = chrome,
+                                .tooltip = "上一项（Shift+Enter）"})
+                  .clicked) {
+            view.Find(page.findText, ui::FindStep::Previous);
+          }
+          if (ChromeButton(cx, {.key = "find-next",
+                                .label = "下一项",
+                                .icon = icons.GetSvg("arrow-right"),
+                                .padding = 4,
+                                .margin = 0,
+                                .rest = chrome,
+                                .tooltip = "下一项（Enter）"})
+                  .clicked) {
+            view.Find(page.findText, ui::FindStep::Next);
+          }
+          if (ChromeButton(cx, {.key = "find-close",
+                                .label = "关闭查找",
+                                .icon = icons.GetSvg("x"),
+                                .padding = 4,
+                                .margin = 0,
+                                .rest = chrome,
+                                .danger = true,
+                                .tooltip = "关闭（Esc）"})
+                  .clicked) {
+            cx.Defer([this, uiKey = key.ui, shared] { closeFind(uiKey, *shared); });
+          }
+        }
+        ui::Spacer(cx, {.width = ui::Grow(), .height = ui::Px(24)});
+        if (zoomShown) {
+          ui::Text(cx, fmt::format("缩放 {}%", static_cast<int>(std::lround(view.Zoom() * 100))),
+                   {.key = "zoom-level", .color = theme.mutedText});
+          // Built again until the moment has passed, so the level goes away by itself.
+          cx.RequestFrame();
+        }
+      });
 }
 
 void app::closeFind(const std::string& uiKey, ui::WebView& view) {

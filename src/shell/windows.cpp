@@ -137,8 +137,12 @@ void app::webWindowView(ui::Context& cx, const std::string& key) {
 void app::windowPageArea(ui::Context& cx, const PageKey& key, const WebWindow* shown) {
   theme::ApplyTheme(cx, store.Settings.Accent);
   const ui::Theme& theme = cx.ActiveTheme();
-  ui::Column(cx, {.gap = 0, .background = theme.background, .width = ui::Fill(), .height = ui::Fill(),
-                  .align = ui::Align::Stretch},
+  ui::Column(cx,
+             {.gap = 0,
+              .background = theme.background,
+              .width = ui::Fill(),
+              .height = ui::Fill(),
+              .align = ui::Align::Stretch},
              [&] {
                // Drawn from the window's first frame on, which may come before it is listed.
                if (shown == nullptr || !shown->view) return;

@@ -241,8 +241,8 @@ TEST_F(WebTabsTest, ARefusedCertificateShowsItsFactsAndCanBeTrustedFromThePanel)
                                  .validUntil = "2027-01-01 08:00",
                                  .fingerprint = "AB:CD:EF",
                                  .reasons = {"证书不是由本机信任的证书机构签发的。", "证书已经过期。"}};
-  ui::LoadFailure failure{.kind = ui::LoadFailureKind::Tls, .url = "https://10.0.0.8/", .host = "10.0.0.8",
-                          .certificate = problem};
+  ui::LoadFailure failure{
+      .kind = ui::LoadFailureKind::Tls, .url = "https://10.0.0.8/", .host = "10.0.0.8", .certificate = problem};
   view.Announce({.failure = failure});
   host->Settle();
   for (const char* text : {"此网站的证书不受信任", "10.0.0.8", "证书不是由本机信任的证书机构签发的。\n证书已经过期。",

@@ -19,8 +19,8 @@ TEST(ClassifyLoadError, NamesEachFailureAUserCanActOn) {
     std::optional<Kind> kind;
   };
   const Case cases[] = {
-      {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, "Not allowed to use restricted network port",
-       Kind::BlockedPort},
+      {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT,
+       "Not allowed to use restricted network port", Kind::BlockedPort},
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FAILED, "Load request cancelled", Kind::Blocked},
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, "The URL can’t be shown", Kind::UnsupportedScheme},
       {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, "Frame load was interrupted",

@@ -89,8 +89,9 @@ void CaptureShortcuts(GtkWindow* window, std::function<bool(const ui::KeyChord&)
   GtkEventController* wheel = gtk_event_controller_scroll_new(
       GtkEventControllerScrollFlags(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL | GTK_EVENT_CONTROLLER_SCROLL_DISCRETE));
   gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
-  g_signal_connect_data(wheel, "scroll", G_CALLBACK(onScroll), new WheelZoom{dispatch, std::move(zooms)},
-                        [](gpointer data, GClosure*) { delete static_cast<WheelZoom*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      wheel, "scroll", G_CALLBACK(onScroll), new WheelZoom{dispatch, std::move(zooms)},
+      [](gpointer data, GClosure*) { delete static_cast<WheelZoom*>(data); }, GConnectFlags(0));
   gtk_widget_add_controller(GTK_WIDGET(window), wheel);
 
   GtkGesture* buttons = gtk_gesture_click_new();

@@ -77,10 +77,11 @@ gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCe
     return TRUE;
   }
   problem.changed = remembered.has_value() && *remembered != problem.fingerprint;
-  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint, problem.changed ? "（与之前信任的不同）" : "");
+  lumeno::log::Printf("证书不受信任 {}: {}{}", host, problem.fingerprint,
+                      problem.changed ? "（与之前信任的不同）" : "");
   // The hosting view's error panel shows the certificate and offers to trust it.
-  load.failure = ui::LoadFailure{.kind = ui::LoadFailureKind::Tls, .url = refusedUri, .host = host,
-                                 .certificate = std::move(problem)};
+  load.failure = ui::LoadFailure{
+      .kind = ui::LoadFailureKind::Tls, .url = refusedUri, .host = host, .certificate = std::move(problem)};
   announce();
   return TRUE;
 }

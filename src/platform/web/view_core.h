@@ -80,11 +80,11 @@ struct WebKitView::Core : std::enable_shared_from_this<WebKitView::Core> {
   // What the views show of the page (page_controls.cpp): load, find and zoom, and who to tell.
   ui::PageLoad load;
   ui::FindState find;
-  bool finishedOnce = false;  // a load has finished: the page paints its own background now
-  ui::Color background;       // the page area's colour until then
-  guint animationTimer = 0;   // redraws while loading, so spinners turn
-  bool ownErrorPanel = false; // failed loads show the views' panel, not the engine's page
-  std::string requestedUri;   // what the main-frame load under way was asked for
+  bool finishedOnce = false;   // a load has finished: the page paints its own background now
+  ui::Color background;        // the page area's colour until then
+  guint animationTimer = 0;    // redraws while loading, so spinners turn
+  bool ownErrorPanel = false;  // failed loads show the views' panel, not the engine's page
+  std::string requestedUri;    // what the main-frame load under way was asked for
   std::function<void()> changed;
   std::function<void(const std::string&)> openInBrowser;
 

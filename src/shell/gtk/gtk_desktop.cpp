@@ -122,8 +122,10 @@ lumeno::Result<std::shared_ptr<ui::WebView>> GtkDesktop::CreateWebView(ui::Windo
 
 void GtkDesktop::watchPageWindows(web::PageView& view, const ui::WebViewOptions& opener) {
   // The popup inherits the opener's trust and name, not its start page or its tab.
-  ui::WebViewOptions inherited{.trustedOrigins = opener.trustedOrigins, .developerTools = true,
-                               .siteName = opener.siteName, .project = opener.project};
+  ui::WebViewOptions inherited{.trustedOrigins = opener.trustedOrigins,
+                               .developerTools = true,
+                               .siteName = opener.siteName,
+                               .project = opener.project};
   view.OnNewWindow([this, inherited](const web::NewWindowRequest& request) -> std::shared_ptr<web::PageView> {
     if (!router_) return nullptr;
     bool related = router_(PageWindowRequest{request.url, request.openerUrl, request.userGesture});
@@ -171,13 +173,15 @@ std::shared_ptr<web::PageView> GtkDesktop::openRelatedWindow(const web::NewWindo
   // Titled by its page from the start: the page may name itself before the window's first frame
   // hosts the view.
   view->OnPageTitle([weak](const std::string& title) {
-    if (auto titled = weak.lock(); titled && !titled->IsDestroyed()) gtk_window_set_title(titled->Native(), title.c_str());
+    if (auto titled = weak.lock(); titled && !titled->IsDestroyed())
+      gtk_window_set_title(titled->Native(), title.c_str());
     return web::TitleChange::Cancel;
   });
   view->OnCloseRequest([weak] {
     if (auto closing = weak.lock()) closing->Close();
   });
-  if (relatedContent_) *content = relatedContent_(WebWindow{window, std::make_shared<HostedWebView>(view)}, options.project);
+  if (relatedContent_)
+    *content = relatedContent_(WebWindow{window, std::make_shared<HostedWebView>(view)}, options.project);
   if (downloads_ != nullptr) AddDownloadsButton(*window, *downloads_);
   AddFullscreenKeys(*window);
   lastWebWindow_ = window;
