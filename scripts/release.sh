@@ -31,15 +31,17 @@ public=$(openssl pkey -in "$key" -pubout -outform DER | tail -c 32 | base64 -w0)
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMENO_PRODUCTION_BUILD=ON \
   -DLUMENO_UPDATE_FEED_URL="$feed" -DLUMENO_UPDATE_PUBLIC_KEY="$public" >/dev/null
-cmake --build "$build" -j2 --target lumeno-tools lumeno_web_module lumeno_shipped_files
+cmake --build "$build" -j2 --target lumeno-tools lumeno_web_module lumeno_net_module lumeno_shipped_files
 
 dist="$root/dist"
 stage="$dist/stage"
 rm -rf "$stage"
 mkdir -p "$stage"
 install -m 0755 "$build/lumeno-tools" "$stage/lumeno-tools"
-# The web module the program loads beside itself at its first web view.
+# The modules the program loads beside itself: the web module at its first web view, the
+# network module at its first update check.
 install -m 0755 "$build/lumeno-web.so" "$stage/lumeno-web.so"
+install -m 0755 "$build/lumeno-net.so" "$stage/lumeno-net.so"
 install -m 0644 "$build/icon.png" "$stage/icon.png"
 install -m 0644 "$build/LICENSE.tabler-icons" "$stage/LICENSE.tabler-icons"
 # The archive's own version, covered by its signature: the installer refuses an archive whose

@@ -74,23 +74,18 @@ int main(int, char** arguments) {
   update::Updater updater(std::move(updateConfig));
   std::optional<shell::TabSleepWatch> tabSleep;
 
-  // The company catalogue, when the administrator configured one: the cached list at once, the
-  // feed fetched once the application is ready and every six hours.
-  std::optional<catalogue::Feed> catalogueFeed;
-  if (auto source = catalogue::FindSource(catalogue::SystemConfigFolders()); !source) {
-    lumeno::log::Printf("公司目录配置无法使用: {}", source.error().message);
-  } else if (*source) {
-    catalogueFeed.emplace(**source, catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
-                          [&app](std::vector<appstate::ProjectEditState> projects) {
-                            uithread::Post([&app, projects = std::move(projects)]() mutable {
-                              app.store.Catalogue = std::move(projects);
-                              app.store.catalogueSearch.ProjectsChanged();
-                              if (app.win) app.win->RequestRedraw();
-                            });
-                          });
-    app.store.Catalogue = catalogueFeed->Cached();
-    app.store.catalogueSearch.ProjectsChanged();
-  }
+  // The company catalogue, when the administrator configured one: found, its cached list shown
+  // and its feed fetched on a thread of its own once the application is ready, then every six
+  // hours.
+  catalogue::SystemCatalogue companyCatalogue(
+      catalogue::SystemConfigFolders(), catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
+      [&app](std::vector<appstate::ProjectEditState> projects) {
+        uithread::Post([&app, projects = std::move(projects)]() mutable {
+          app.store.Catalogue = std::move(projects);
+          app.store.catalogueSearch.ProjectsChanged();
+          if (app.win) app.win->RequestRedraw();
+        });
+      });
 
   // Failures of lower layers the user should know of (clearing the browsing data) are notices.
   lumeno::log::SetUserNotice([&app](const std::string& message) { app.ShowError(message); });
@@ -112,12 +107,12 @@ int main(int, char** arguments) {
       // The distribution's package manager updates this build.
       lumeno::log::Line("自动更新已关闭：本程序由软件包管理器更新");
     }
-    if (catalogueFeed) catalogueFeed->Start();
+    companyCatalogue.Start();
   });
 
   auto ran = application.Run();
   updater.Stop();
-  if (catalogueFeed) catalogueFeed->Stop();
+  companyCatalogue.Stop();
   if (!ran) abortWith(ran.error().message);
   return 0;
 }

@@ -94,8 +94,6 @@ Feed::Feed(Source source, std::string cachePath, update::Config http, Deliver de
       http_(std::move(http)),
       deliver_(std::move(deliver)) {}
 
-Feed::~Feed() { Stop(); }
-
 std::vector<appstate::ProjectEditState> Feed::Cached() const {
   bool missing = false;
   auto text = lumeno::ReadWholeFile(cachePath_, &missing);
@@ -141,19 +139,37 @@ lumeno::Result<void> Feed::FetchOnce(std::stop_token cancel) {
   return result;
 }
 
-void Feed::Start(std::chrono::milliseconds interval) {
+void Feed::Run(std::stop_token stop, std::chrono::milliseconds interval) {
+  if (auto cached = Cached(); !cached.empty()) deliver_(std::move(cached));
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  while (!stop.stop_requested()) {
+    (void)FetchOnce(stop);  // failures are logged there and keep the cached list
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, interval, [] { return false; });
+  }
+}
+
+SystemCatalogue::SystemCatalogue(std::vector<std::string> folders, std::string cachePath, update::Config http,
+                                 Feed::Deliver deliver)
+    : folders_(std::move(folders)), cachePath_(std::move(cachePath)), http_(std::move(http)),
+      deliver_(std::move(deliver)) {}
+
+SystemCatalogue::~SystemCatalogue() { Stop(); }
+
+void SystemCatalogue::Start(std::chrono::milliseconds interval) {
   thread_ = std::jthread([this, interval](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    while (!stop.stop_requested()) {
-      (void)FetchOnce(stop);  // failures are logged there and keep the cached list
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, stop, interval, [] { return false; });
+    auto source = FindSource(folders_);
+    if (!source) {
+      lumeno::log::Printf("公司目录配置无法使用: {}", source.error().message);
+      return;
     }
+    if (!*source) return;
+    Feed(std::move(**source), cachePath_, http_, deliver_).Run(stop, interval);
   });
 }
 
-void Feed::Stop() {
+void SystemCatalogue::Stop() {
   if (!thread_.joinable()) return;
   thread_.request_stop();
   thread_.join();

@@ -48,7 +48,6 @@ class Feed {
 
   // `deliver` gets every newly verified list, on the feed's own thread.
   Feed(Source source, std::string cachePath, update::Config http, Deliver deliver);
-  ~Feed();
   Feed(const Feed&) = delete;
   Feed& operator=(const Feed&) = delete;
 
@@ -60,15 +59,37 @@ class Feed {
   // and is logged.
   lumeno::Result<void> FetchOnce(std::stop_token cancel);
 
-  // Fetches now and then every `interval` on a thread of its own, until Stop.
-  void Start(std::chrono::milliseconds interval = std::chrono::hours(6));
-  void Stop();
+  // Delivers the cached list when there is one, then fetches now and every `interval` until
+  // `stop` is requested; on the caller's thread.
+  void Run(std::stop_token stop, std::chrono::milliseconds interval);
 
  private:
   Source source_;
   std::string cachePath_;
   update::Config http_;
   Deliver deliver_;
+};
+
+// The catalogue of this computer as the program runs it. From Start (once the application is
+// ready) everything happens on a thread of its own: the administrator's file is looked for in
+// `folders` (none: no catalogue; a bad one is logged), then the feed runs (Feed::Run) every six
+// hours until Stop. Reading the file checks its address and the cache its signature, both
+// through the network module, so the module loads there, after the first frame.
+class SystemCatalogue {
+ public:
+  SystemCatalogue(std::vector<std::string> folders, std::string cachePath, update::Config http, Feed::Deliver deliver);
+  ~SystemCatalogue();
+  SystemCatalogue(const SystemCatalogue&) = delete;
+  SystemCatalogue& operator=(const SystemCatalogue&) = delete;
+
+  void Start(std::chrono::milliseconds interval = std::chrono::hours(6));
+  void Stop();
+
+ private:
+  std::vector<std::string> folders_;
+  std::string cachePath_;
+  update::Config http_;
+  Feed::Deliver deliver_;
   std::jthread thread_;
 };
 

@@ -6,7 +6,7 @@
 #include "core/replace_file.h"
 #include "core/try.h"
 #include "platform/update/http_client.h"
-#include "platform/update/signature.h"
+#include "platform/update/base64.h"
 
 namespace catalogue {
 

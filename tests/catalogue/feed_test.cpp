@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "catalogue/feed.h"
@@ -140,6 +142,41 @@ TEST(CatalogueFeed, AFailedOrForgedFetchKeepsTheCachedList) {
   EXPECT_TRUE(rekeyed.Cached().empty());
   WriteFile(cachePath, "{damaged");
   EXPECT_TRUE(feed.Cached().empty());
+}
+
+// The program's catalogue: its file is read and its cache verified on the catalogue's thread, the
+// cached list delivered before the fetched one.
+TEST(SystemCatalogue, DeliversTheCachedListThenTheFetchedOne) {
+  TestFolder folder;
+  SigningKey key;
+  const std::string fresh = R"({"version":1,"projects":[{"name":"新系统","url":"https://new.example.com"}]})";
+  LoopbackServer server([&](const update::test::Request& request) {
+    return update::test::Ok(request.path.ends_with(".sig") ? key.Sign(fresh) : fresh);
+  });
+  std::string system = (folder.path() / "xdg").string();
+  WriteFile(std::filesystem::path(system) / "LumenoTools" / "catalogue.json",
+            R"({"url":")" + server.Url("/feed.json") + R"(","publicKey":")" + key.PublicKey() + "\"}");
+  std::string cachePath = CachePath((folder.path() / "config.json").string());
+  WriteFile(cachePath, EncodeCache({server.Url("/feed.json"), kFeed, key.Sign(kFeed)}));
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::vector<appstate::ProjectEditState>> delivered;
+  SystemCatalogue catalogue({system}, cachePath, update::test::FastConfig(),
+                            [&](std::vector<appstate::ProjectEditState> projects) {
+                              std::lock_guard lock(mutex);
+                              delivered.push_back(std::move(projects));
+                              changed.notify_all();
+                            });
+  catalogue.Start();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return delivered.size() == 2; }));
+  }
+  catalogue.Stop();
+  EXPECT_EQ(delivered[0].size(), 2u);
+  ASSERT_EQ(delivered[1].size(), 1u);
+  EXPECT_EQ(delivered[1][0].Name, "新系统");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ import unittest
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
-from harness import Program, run, wait_for
+from harness import BUILD, Program, run, wait_for
 from loopback import LoopbackServer
 from places import FIRST_CARD_DELETE, FIRST_MANAGED_CARD, MENU_BUTTON, MENU_EXPORT, MENU_IMPORT, THIRD_CARD
 from test_projects import REPORTING_PAGE, config_text, project, run_key
@@ -166,6 +166,8 @@ class CatalogueTest(unittest.TestCase):
 
         program, window = run_program()
         program.wait_log("公司目录已更新: 2 个项目")
+        # The fetch and the check ran in the network module beside the program.
+        self.assertIn(f"网络组件已加载: {BUILD}/lumeno-net.so", program.stderr())
         cache = program.config_path.parent / "catalogue-cache.json"
         self.assertTrue(cache.exists())
         window.click(*FIRST_MANAGED_CARD)

@@ -89,12 +89,18 @@ class PackageTest(unittest.TestCase):
         self.addCleanup(server.__exit__, None, None, None)
         server.add_page("/erp.html", "业务系统", "report({event: 'loaded'});", "<h1>业务系统</h1>")
 
-        program = Program(executable=root / "usr/bin/lumeno-tools")
+        # A company catalogue whose feed cannot be reached: its first fetch loads the network module.
+        system = root / "xdg"
+        (system / "LumenoTools").mkdir(parents=True)
+        (system / "LumenoTools" / "catalogue.json").write_text(
+            '{"url": "http://127.0.0.1:9/feed.json", "publicKey": "' + "A" * 43 + '="}')
+        program = Program(executable=root / "usr/bin/lumeno-tools", env={"XDG_CONFIG_DIRS": str(system)})
         self.addCleanup(program.cleanup)
         program.write_config(config_text([project(3, "财务系统", server.url("/erp.html"))]))
         program.start()
         window = program.window()
         program.wait_log("自动更新已关闭")
+        program.wait_log("网络组件已加载: " + str(root / "usr/lib"))
         # A page in a tab: the web module is found where the package put it.
         window.click(*FIRST_CARD)
         wait_for(lambda: server.events("loaded"), timeout=30, what="page loaded")

@@ -1,6 +1,7 @@
 """The web engine on the real program: a start without web tabs neither loads WebKit nor starts
 a WebKit process, the first web tab does both, and the browsing data of one run (its site storage and cookies) never
-reaches the pages of the next."""
+reaches the pages of the next. A start maps none of the network module's libraries either: they
+wait for the first update check or catalogue fetch."""
 
 import os
 import shutil
@@ -44,10 +45,20 @@ def descendants(root):
     return [names[pid] for pid in inside - {root}]
 
 
+def mapped(program, *names):
+    """Which of the libraries named (by the start of their file names) are mapped into the program."""
+    files = {line.split()[-1].rsplit("/", 1)[-1]
+             for line in Path(f"/proc/{program.process.pid}/maps").read_text().splitlines()
+             if "/" in line}
+    return sorted({name for name in names for file in files if file.startswith(name)})
+
+
 def loaded_webkit(program):
     """Whether WebKit's library is mapped into the program."""
-    maps = Path(f"/proc/{program.process.pid}/maps").read_text()
-    return "libwebkitgtk" in maps
+    return bool(mapped(program, "libwebkitgtk"))
+
+
+NETWORK_LIBRARIES = ("lumeno-net", "libcurl", "libssl", "libcrypto", "libgnutls", "libarchive")
 
 
 def web_processes(program):
@@ -74,6 +85,7 @@ class WebEngineTest(unittest.TestCase):
         window = program.window()
         self.assertEqual(web_processes(program), [], "a start without web tabs starts no web engine")
         self.assertFalse(loaded_webkit(program), "a start without web tabs loads no WebKit")
+        self.assertEqual(mapped(program, *NETWORK_LIBRARIES), [], "a start loads no network module")
         window.click(*FIRST_CARD)
         wait_for(lambda: len(self.server.events("loaded")) > loaded, timeout=30, what="page loaded")
         self.assertTrue(web_processes(program))

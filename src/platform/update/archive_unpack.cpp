@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "core/quote.h"
+#include "platform/update/archive_path.h"
 #include "platform/update/http_client.h"
 
 namespace update {
@@ -30,27 +31,6 @@ struct ArchiveDeleter {
   void operator()(archive* reader) const { archive_read_free(reader); }
 };
 
-std::vector<std::string> components(std::string_view path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    if (slash > start) parts.emplace_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return parts;
-}
-
-std::string join(const std::vector<std::string>& parts, std::size_t count) {
-  std::string path;
-  for (std::size_t index = 0; index < count; ++index) {
-    if (index > 0) path += '/';
-    path += parts[index];
-  }
-  return path;
-}
-
 enum class Known { ImplicitDirectory, Directory, File, Link };
 
 // Follows `target` from the folder `at` (components from the root), through links of the archive.
@@ -58,7 +38,7 @@ enum class Known { ImplicitDirectory, Directory, File, Link };
 bool walkInside(std::vector<std::string>& at, std::string_view target, const std::map<std::string, std::string>& links,
                 int& hops) {
   if (target.starts_with('/')) return false;
-  for (const std::string& part : components(target)) {
+  for (const std::string& part : PathComponents(target)) {
     if (part == ".") continue;
     if (part == "..") {
       if (at.empty()) return false;
@@ -66,7 +46,7 @@ bool walkInside(std::vector<std::string>& at, std::string_view target, const std
       continue;
     }
     at.push_back(part);
-    auto link = links.find(join(at, at.size()));
+    auto link = links.find(JoinComponents(at, at.size()));
     if (link == links.end()) continue;
     if (++hops > kMaxLinkHops) return false;
     at.pop_back();
@@ -109,22 +89,6 @@ lumeno::Result<void> writeData(archive* reader, int descriptor, const std::strin
 
 }  // namespace
 
-std::optional<std::string> CleanArchivePath(std::string_view name) {
-  if (name.empty() || name.starts_with('/')) return std::nullopt;
-  std::vector<std::string> kept;
-  for (const std::string& part : components(name)) {
-    if (part == ".") continue;
-    if (part == "..") {
-      if (kept.empty()) return std::nullopt;
-      kept.pop_back();
-      continue;
-    }
-    kept.push_back(part);
-  }
-  if (kept.empty()) return std::nullopt;
-  return join(kept, kept.size());
-}
-
 lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archivePath,
                                            const std::filesystem::path& destination, std::stop_token cancel) {
   std::unique_ptr<archive, ArchiveDeleter> reader(archive_read_new());
@@ -160,11 +124,11 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
       return lumeno::Fail(fmt::format("unsupported entry in update archive: {}", lumeno::Quote(name)));
 
     // Parents must be real folders of this archive: nothing is ever written through a link.
-    std::vector<std::string> parts = components(*clean);
+    std::vector<std::string> parts = PathComponents(*clean);
     if (parts.size() > kMaxPathDepth)
       return lumeno::Fail(fmt::format("invalid path in update archive: {}", lumeno::Quote(name)));
     for (std::size_t depth = 1; depth < parts.size(); ++depth) {
-      std::string parent = join(parts, depth);
+      std::string parent = JoinComponents(parts, depth);
       auto found = known.find(parent);
       if (found != known.end()) {
         if (found->second != Known::Directory && found->second != Known::ImplicitDirectory)
@@ -223,7 +187,7 @@ lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archiveP
   if (entryCount == 0) return lumeno::Fail("the update is empty");
 
   for (const auto& [name, linkTarget] : links) {
-    std::vector<std::string> at = components(name);
+    std::vector<std::string> at = PathComponents(name);
     at.pop_back();
     int hops = 0;
     if (!walkInside(at, linkTarget, links, hops) || at.empty())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "platform/update/archive_path.h"
 
 namespace update {
 
@@ -29,10 +30,6 @@ struct UnpackedEntry {
 struct UnpackedTree {
   std::vector<UnpackedEntry> entries;
 };
-
-// Resolves "." and ".." of a relative archive name; nothing when the name is absolute, leaves the
-// folder or names the folder itself.
-std::optional<std::string> CleanArchivePath(std::string_view name);
 
 // Unpacks `archive` into the existing empty folder `destination`. Only regular files, folders and
 // symbolic links that stay inside are written; files get 0755 when the archive marks any execute

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace update {
@@ -23,6 +24,20 @@ Config DefaultConfig() {
   if (!error) config.appDirectory = executable.parent_path();
   config.stateFile = std::filesystem::path(g_get_user_config_dir()) / config.appName / "updater.json";
   return config;
+}
+
+Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, const Config& config) {
+  Milliseconds wait = retry == 0 ? config.firstRetryWait : config.secondRetryWait;
+  if (retryAfterSeconds) {
+    Milliseconds asked = std::chrono::seconds(std::min<long long>(*retryAfterSeconds, 24 * 3600));
+    wait = std::max(wait, std::min(asked, config.retryAfterCap));
+  }
+  return wait;
+}
+
+Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes) {
+  std::uint64_t rate = std::max<std::uint64_t>(config.minimumDownloadRate, 1);
+  return config.requestDeadline + Milliseconds(bytes / rate * 1000 + (bytes % rate) * 1000 / rate);
 }
 
 std::string DurationText(Milliseconds duration) {

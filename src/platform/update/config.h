@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace update {
@@ -54,6 +55,13 @@ struct Config {
 // The configuration of this build: build settings, the executable's folder and the state file in
 // the user's configuration folder under the application's name.
 Config DefaultConfig();
+
+// The wait before retry number `retry` (0 or 1): 1 s then 3 s, or a larger Retry-After, capped.
+Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, const Config& config);
+
+// How long a download of `bytes` may take: the manifest's deadline plus the time the bytes take at
+// the slowest rate still counted as progress.
+Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes);
 
 // Writes a duration the way messages show it: "30s", "250ms", "1h0m0s".
 std::string DurationText(Milliseconds duration);

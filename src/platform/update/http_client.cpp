@@ -310,20 +310,6 @@ bool IsAllowedAddress(std::string_view url) {
   return scheme == "http" && isLoopbackHost(urlPart(handle.get(), CURLUPART_HOST));
 }
 
-Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, const Config& config) {
-  Milliseconds wait = retry == 0 ? config.firstRetryWait : config.secondRetryWait;
-  if (retryAfterSeconds) {
-    Milliseconds asked = std::chrono::seconds(std::min<long long>(*retryAfterSeconds, 24 * 3600));
-    wait = std::max(wait, std::min(asked, config.retryAfterCap));
-  }
-  return wait;
-}
-
-Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes) {
-  std::uint64_t rate = std::max<std::uint64_t>(config.minimumDownloadRate, 1);
-  return config.requestDeadline + Milliseconds(bytes / rate * 1000 + (bytes % rate) * 1000 / rate);
-}
-
 lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
                              Milliseconds allowed) {
   initialiseCurl();

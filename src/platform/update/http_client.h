@@ -2,9 +2,7 @@
 // checked redirects, a response deadline, stall detection, bounded retries and cancellation.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -31,17 +29,10 @@ inline constexpr std::string_view kCancelled = "the update was cancelled";
 // True for https addresses and for http addresses on 127.0.0.0/8, ::1 or "localhost".
 bool IsAllowedAddress(std::string_view url);
 
-// The wait before retry number `retry` (0 or 1): 1 s then 3 s, or a larger Retry-After, capped.
-Milliseconds RetryWait(int retry, std::optional<long long> retryAfterSeconds, const Config& config);
-
 // Fetches `url` into the sink; succeeds only on status 200. The body of any other status is not
 // read. The whole request, retries and redirects included, ends with an error once `deadline`
 // has passed.
 lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
                              Milliseconds deadline);
-
-// How long a download of `bytes` may take: the manifest's deadline plus the time the bytes take at
-// the slowest rate still counted as progress.
-Milliseconds DownloadDeadline(const Config& config, std::uint64_t bytes);
 
 }  // namespace update

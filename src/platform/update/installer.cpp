@@ -24,6 +24,7 @@
 #include "core/quote.h"
 #include "core/replace_file.h"
 #include "platform/update/archive_unpack.h"
+#include "platform/update/base64.h"
 #include "platform/update/file_replace.h"
 #include "platform/update/http_client.h"
 #include "platform/update/signature.h"

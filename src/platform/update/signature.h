@@ -4,10 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/error.h"
 
@@ -28,9 +26,6 @@ class Sha256 {
   struct Context;
   std::unique_ptr<Context> context_;
 };
-
-// Standard Base64 with padding; white space around the text is ignored. Nothing on bad input.
-std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
 
 // Verifies `signatureBase64` (64 bytes) over the digest with the Base64 Ed25519 public key.
 // Errors: "invalid update public key", "the update is not signed with the app's key".

@@ -2,12 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#include <fmt/format.h>
-
+#include "core/loadable_module.h"
 #include "core/log.h"
 #include "core/try.h"
 #include "platform/glib/ui_thread.h"
@@ -26,49 +21,20 @@ Entries loaded;
 
 lumeno::Result<Entries> load(const std::string& path) {
   if (loaded.newEngine != nullptr) return loaded;
-  // Local: the module's own symbols are for the program to look up, not for later libraries.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    return lumeno::Fail(fmt::format("网页组件无法加载（{}）: {}", path, why != nullptr ? why : "未知原因"));
-  }
-  auto version = reinterpret_cast<module::VersionFunction>(dlsym(handle, module::kVersionSymbol));
-  auto newEngine = reinterpret_cast<module::NewEngineFunction>(dlsym(handle, module::kNewEngineSymbol));
-  auto newUpdateWindow =
-      reinterpret_cast<module::NewUpdateWindowFunction>(dlsym(handle, module::kNewUpdateWindowSymbol));
-  if (version == nullptr || newEngine == nullptr || newUpdateWindow == nullptr) {
-    dlclose(handle);
-    return lumeno::Fail(fmt::format("网页组件无法使用（{}）: 缺少入口", path));
-  }
-  if (std::strcmp(version(), LUMENO_VERSION) != 0) {
-    // An update has replaced the module of this still running program: the next start uses it.
-    std::string message =
-        fmt::format("网页组件的版本 {} 与程序的版本 {} 不一致，请重新启动程序", version(), LUMENO_VERSION);
-    dlclose(handle);
-    return lumeno::Fail(std::move(message));
-  }
-  loaded = {newEngine, newUpdateWindow};
-  lumeno::log::Printf("网页组件已加载: {}", path);
+  auto handle = lumeno::LoadModule(path, "网页组件", module::kVersionSymbol,
+                                   {module::kNewEngineSymbol, module::kNewUpdateWindowSymbol});
+  LUMENO_TRY(handle);
+  loaded = {reinterpret_cast<module::NewEngineFunction>(dlsym(*handle, module::kNewEngineSymbol)),
+            reinterpret_cast<module::NewUpdateWindowFunction>(dlsym(*handle, module::kNewUpdateWindowSymbol))};
   return loaded;
 }
 
 }  // namespace
 
-std::string ModuleBesideProgram() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return module::kFileName;
-  std::filesystem::path beside = program.parent_path() / module::kFileName;
-  if (std::filesystem::exists(beside, error)) return beside.string();
-  // Relative to the program: an install moved as a whole (another prefix, a package unpacked
-  // into a folder) still finds its module.
-  return (program.parent_path() / LUMENO_INSTALLED_WEB_MODULE).lexically_normal().string();
-}
-
 ModuleEngine::ModuleEngine(const bridge::Services& services, EngineOptions options, std::string modulePath)
     : services_(services),
       options_(std::move(options)),
-      modulePath_(modulePath.empty() ? ModuleBesideProgram() : std::move(modulePath)) {}
+      modulePath_(modulePath.empty() ? lumeno::ModuleBesideProgram(module::kFileName) : std::move(modulePath)) {}
 
 ModuleEngine::~ModuleEngine() = default;
 

@@ -1,8 +1,7 @@
 // The program's side of the web engine: WebKit and the many libraries it links are not part of
-// the program's executable but of the web module (lumeno-web.so beside it, or in the installed
-// library folder), loaded the first
-// time a web view is asked for. A start without web tabs maps, relocates and initialises none of
-// them. Loading failures (a missing or foreign module) become the error of the view asked for.
+// the program's executable but of the web module (lumeno-web.so, core/loadable_module.h), loaded
+// the first time a web view is asked for. A start without web tabs maps, relocates and
+// initialises none of them. Loading failures (a missing or foreign module) become the error of the view asked for.
 #pragma once
 
 #include <memory>
@@ -13,10 +12,6 @@
 #include "platform/web/page_view.h"
 
 namespace web {
-
-// The module file beside the running program (the executable's real folder) when there is one
-// there, else the installed one (<bindir>/../<libdir>/lumeno-tools/, from the program's folder).
-std::string ModuleBesideProgram();
 
 class ModuleEngine : public Engine {
  public:
