@@ -10,12 +10,13 @@ namespace ui {
 
 lumeno::Result<std::shared_ptr<SvgImage>> SvgImage::Parse(std::string_view data) {
   g_autoptr(GError) error = nullptr;
+  // The document is parsed here to check it and read its size, and parsed again by each tinted
+  // rendering: keeping the parsed tree of every icon would hold its memory for nothing.
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()), data.size(), &error);
   if (handle == nullptr) {
     return lumeno::Fail(std::string("SVG does not parse: ") + (error != nullptr ? error->message : "unknown error"));
   }
   std::shared_ptr<SvgImage> image(new SvgImage());
-  image->handle_ = handle;
   image->source_ = std::string(data);
 
   gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
@@ -31,11 +32,8 @@ lumeno::Result<std::shared_ptr<SvgImage>> SvgImage::Parse(std::string_view data)
     image->width_ = pixelWidth;
     image->height_ = pixelHeight;
   }
+  g_object_unref(handle);
   return image;
-}
-
-SvgImage::~SvgImage() {
-  if (handle_ != nullptr) g_object_unref(handle_);
 }
 
 lumeno::Result<std::shared_ptr<Bitmap>> Bitmap::Decode(std::string_view data) {

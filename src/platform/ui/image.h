@@ -9,15 +9,12 @@
 
 #include "core/error.h"
 
-typedef struct _RsvgHandle RsvgHandle;
-
 namespace ui {
 
 class SvgImage {
  public:
   // Parses an SVG document; fails with the parser's message.
   static lumeno::Result<std::shared_ptr<SvgImage>> Parse(std::string_view data);
-  ~SvgImage();
   SvgImage(const SvgImage&) = delete;
   SvgImage& operator=(const SvgImage&) = delete;
 
@@ -26,11 +23,9 @@ class SvgImage {
   double Height() const { return height_; }
   // The source text, for renderers that set a stylesheet per draw (currentColor).
   std::string_view Source() const { return source_; }
-  RsvgHandle* Handle() const { return handle_; }
 
  private:
   SvgImage() = default;
-  RsvgHandle* handle_ = nullptr;
   std::string source_;
   double width_ = 0;
   double height_ = 0;
