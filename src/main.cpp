@@ -77,15 +77,15 @@ int main(int, char** arguments) {
   // The company catalogue, when the administrator configured one: found, its cached list shown
   // and its feed fetched on a thread of its own once the application is ready, then every six
   // hours.
-  catalogue::SystemCatalogue companyCatalogue(
-      catalogue::SystemConfigFolders(), catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
-      [&app](std::vector<appstate::ProjectEditState> projects) {
-        uithread::Post([&app, projects = std::move(projects)]() mutable {
-          app.store.Catalogue = std::move(projects);
-          app.store.catalogueSearch.ProjectsChanged();
-          if (app.win) app.win->RequestRedraw();
-        });
-      });
+  catalogue::SystemCatalogue companyCatalogue(catalogue::SystemConfigFolders(),
+                                              catalogue::CachePath(app.store.ConfigPath()), update::DefaultConfig(),
+                                              [&app](std::vector<appstate::ProjectEditState> projects) {
+                                                uithread::Post([&app, projects = std::move(projects)]() mutable {
+                                                  app.store.Catalogue = std::move(projects);
+                                                  app.store.catalogueSearch.ProjectsChanged();
+                                                  if (app.win) app.win->RequestRedraw();
+                                                });
+                                              });
 
   // Failures of lower layers the user should know of (clearing the browsing data) are notices.
   lumeno::log::SetUserNotice([&app](const std::string& message) { app.ShowError(message); });

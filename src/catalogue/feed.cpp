@@ -152,7 +152,9 @@ void Feed::Run(std::stop_token stop, std::chrono::milliseconds interval) {
 
 SystemCatalogue::SystemCatalogue(std::vector<std::string> folders, std::string cachePath, update::Config http,
                                  Feed::Deliver deliver)
-    : folders_(std::move(folders)), cachePath_(std::move(cachePath)), http_(std::move(http)),
+    : folders_(std::move(folders)),
+      cachePath_(std::move(cachePath)),
+      http_(std::move(http)),
       deliver_(std::move(deliver)) {}
 
 SystemCatalogue::~SystemCatalogue() { Stop(); }

@@ -5,8 +5,8 @@
 #include "core/json.h"
 #include "core/replace_file.h"
 #include "core/try.h"
-#include "platform/update/http_client.h"
 #include "platform/update/base64.h"
+#include "platform/update/http_client.h"
 
 namespace catalogue {
 

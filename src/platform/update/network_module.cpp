@@ -38,8 +38,8 @@ bool IsAllowedAddress(std::string_view url) {
   return functions && (*functions)->isAllowedAddress(url);
 }
 
-lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink,
-                             std::stop_token cancel, Milliseconds deadline) {
+lumeno::Result<void> HttpGet(const Config& config, const std::string& url, const HttpSink& sink, std::stop_token cancel,
+                             Milliseconds deadline) {
   const auto& functions = module();
   LUMENO_TRY(functions);
   return (*functions)->httpGet(config, url, sink, std::move(cancel), deadline);
@@ -71,8 +71,8 @@ lumeno::Result<void> VerifyDigest(std::string_view publicKeyBase64, const Digest
   return (*functions)->verifyDigest(publicKeyBase64, digest, signatureBase64);
 }
 
-lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                                           std::stop_token cancel) {
+lumeno::Result<UnpackedTree> UnpackArchive(const std::filesystem::path& archive,
+                                           const std::filesystem::path& destination, std::stop_token cancel) {
   const auto& functions = module();
   LUMENO_TRY(functions);
   return (*functions)->unpackArchive(archive, destination, std::move(cancel));
