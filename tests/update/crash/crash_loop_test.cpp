@@ -103,18 +103,25 @@ TEST(CrashLoop, EveryKillLeavesAWholeOldOrNewTreeThatRuns) {
   std::mt19937 random(20261217);
   int current = 0;
   int interrupted = 0;
+  // Kills fall anywhere within `span`, which follows the machine's speed: a kill that came after
+  // the end shortens it, one that interrupted lengthens it a little, so most kills land inside an
+  // installation however the load changes while the loop runs.
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest);
   for (int kill = 0; kill < kKills; ++kill) {
     int next = 1 - current;
-    auto delay = std::chrono::duration_cast<std::chrono::microseconds>(longest) *
-                 std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    auto delay = std::chrono::duration_cast<std::chrono::microseconds>(
+        span * std::uniform_real_distribution<double>(0.0, 1.0)(random));
     pid_t child = install(next);
     std::this_thread::sleep_for(delay);
     ::kill(child, SIGKILL);
     int status = waitFor(child);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
       ++interrupted;
-    else
+      span = span * 21 / 20;
+    } else {
       ASSERT_EQ(WEXITSTATUS(status), 0) << "kill " << kill;
+      span = span * 4 / 5;
+    }
 
     // The next start.
     RecoverInterruptedInstall(app);
