@@ -89,14 +89,17 @@ std::string_view FailureReason(ui::LoadFailureKind kind) {
       return "出于安全原因，网页引擎不允许连接这个网址中的端口（它通常属于邮件、文件传输等其他服务）。请确认端口号是否"
              "正确。";
     case Kind::Blocked: return "出于安全原因，网页引擎拒绝打开这个网址。";
+    case Kind::Crashed: return "显示这个网页的进程意外退出了。重新加载即可继续，尚未保存的内容可能已经丢失。";
+    case Kind::OutOfMemory: return "这个网页占用的内存过多，已被停止。重新加载即可继续，尚未保存的内容可能已经丢失。";
     case Kind::Other: break;
   }
   return "加载这个网页时出错了。";
 }
 
 ErrorPanelContent LoadFailurePanel(const ui::LoadFailure& failure, FailureActions actions) {
+  bool ended = failure.kind == ui::LoadFailureKind::Crashed || failure.kind == ui::LoadFailureKind::OutOfMemory;
   ErrorPanelContent content{
-      .title = "无法打开此页面",
+      .title = ended ? "此页面已停止运行" : "无法打开此页面",
       .host = failure.host,
       .reason = std::string(FailureReason(failure.kind)),
       .detail = failure.message,

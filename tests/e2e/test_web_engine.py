@@ -23,7 +23,7 @@ report({event: 'stored', stored: localStorage.getItem('visit'), cookie: document
 
 
 def descendants(root):
-    """Names (comm) of every process whose chain of parents reaches `root`."""
+    """Every process whose chain of parents reaches `root`: pid → name (comm)."""
     parents, names = {}, {}
     for entry in Path("/proc").iterdir():
         if not entry.name.isdigit():
@@ -42,7 +42,7 @@ def descendants(root):
             if parent in inside and pid not in inside:
                 inside.add(pid)
                 grew = True
-    return [names[pid] for pid in inside - {root}]
+    return {pid: names[pid] for pid in inside - {root}}
 
 
 def mapped(program, *names):
@@ -62,7 +62,7 @@ NETWORK_LIBRARIES = ("lumeno-net", "libcurl", "libssl", "libcrypto", "libgnutls"
 
 
 def web_processes(program):
-    return [name for name in descendants(program.process.pid) if name.startswith("WebKit")]
+    return [name for name in descendants(program.process.pid).values() if name.startswith("WebKit")]
 
 
 class WebEngineTest(unittest.TestCase):

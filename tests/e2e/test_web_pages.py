@@ -2,8 +2,10 @@
 port shows the error panel until the server is up and "重新加载" is pressed, a port the engine
 never connects to shows it too, Ctrl+Tab switches tabs while the keyboard focus is in a page, a
 web window shows its page and takes the page keys, Ctrl+wheel zooms over the page only, and the
-zoom level survives a restart."""
+zoom level survives a restart, and a page whose process dies shows the panel until reloaded."""
 
+import os
+import signal
 import socket
 import time
 import unittest
@@ -11,6 +13,7 @@ import unittest
 from harness import Program, is_accent, near, wait_for
 from loopback import LoopbackServer
 from test_projects import config_text, luminance, project
+from test_web_engine import descendants
 from places import PAGE_CORNER, PAGE_SPOT, PROJECT_CARDS, PROJECT_LIST_ITEM, RELOAD_BUTTON_AREA, SIDEBAR_SPOT
 
 REPORTING_PAGE = """
@@ -96,6 +99,22 @@ class WebPagesTest(unittest.TestCase):
         self.window.click(*spot)
         late.wait_event("loaded")
         wait_for(lambda: not is_accent(self.window.pixel(*spot)), what="the panel gone")
+
+    def test_a_page_whose_process_dies_shows_the_panel_and_reloads(self):
+        self.start([project(1, "一号系统", self.server.url("/one.html"))])
+        self.open_card(0)
+        wait_for(lambda: self.loads("/one.html"), what="page loaded")
+        pages = [pid for pid, name in descendants(self.program.process.pid).items()
+                 if name.startswith("WebKitWebProc")]
+        self.assertTrue(pages, "the page has a web process of its own")
+        for pid in pages:
+            os.kill(pid, signal.SIGKILL)
+        self.program.wait_log("网页进程意外退出: " + self.server.url("/one.html"))
+        spot = wait_for(self.panel_button, timeout=20, what="the panel's primary button")
+        self.window.click(*spot)
+        wait_for(lambda: len(self.loads("/one.html")) == 2, what="the page loaded again in a new process")
+        wait_for(lambda: not is_accent(self.window.pixel(*spot)), what="the panel gone")
+        self.assertTrue(self.program.process.poll() is None, "the program runs on")
 
     def test_a_web_window_shows_its_page_and_takes_the_page_keys(self):
         self.program.write_config(config_text([project(1, "一号系统", self.server.url("/one.html"))],

@@ -6,6 +6,7 @@
 // Last: Xlib's macros (None, Bool, …) would break the headers above.
 #include <gdk/x11/gdkx.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -129,15 +130,22 @@ class UpdateWindowE2e : public testing::Test {
     return {x, y};
   }
 
-  // The window manager maps the window and then centres it; a click aimed before it stays put
-  // would land elsewhere.
+  // The window manager maps the window and then centres it, and the window then fits its view: a
+  // click aimed before the window has stayed put and kept its size for a moment lands elsewhere.
   void waitUntilPlaced() {
     ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(window_->NativeWindow())); }));
-    std::pair<int, int> last = rootPosition();
+    auto place = [&] {
+      GtkWidget* widget = GTK_WIDGET(window_->NativeWindow());
+      auto [x, y] = rootPosition();
+      return std::array<int, 4>{x, y, gtk_widget_get_width(widget), gtk_widget_get_height(widget)};
+    };
+    auto last = place();
+    auto since = std::chrono::steady_clock::now();
     ASSERT_TRUE(runUntil([&] {
       js("0");
-      std::pair<int, int> now = rootPosition();
-      return std::exchange(last, now) == now;
+      auto now = place();
+      if (std::exchange(last, now) != now) since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - since >= 300ms;
     }));
   }
 

@@ -79,6 +79,8 @@ enum class LoadFailureKind : std::uint8_t {
   UnsupportedScheme,
   BlockedPort,  // the engine never connects to this port (mail, file transfer and the like)
   Blocked,      // the engine refused the address for another reason of its own
+  Crashed,      // the page's process ended under it
+  OutOfMemory,  // the page's process was stopped for taking too much memory
   Other,
 };
 

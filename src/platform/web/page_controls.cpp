@@ -48,6 +48,25 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error,
   return static_cast<WebKitView::Core*>(core)->onLoadFailed(uri, error);
 }
 
+// The page's web process ended under it: the view shows nothing until a new load, so the page
+// area shows the failure panel, whose "重新加载" starts a new process at the same address. An end
+// the program asked for is no failure.
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* core = static_cast<WebKitView::Core*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  std::string url = uri != nullptr ? uri : core->requestedUri;
+  bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  core->load.failure = ui::LoadFailure{.kind = memory ? ui::LoadFailureKind::OutOfMemory : ui::LoadFailureKind::Crashed,
+                                       .url = url,
+                                       .host = hostOf(url.c_str())};
+  core->load.loading = false;
+  core->load.progress = 0;
+  core->stopAnimation();
+  lumeno::log::Printf("网页进程意外退出: {}: {}", url, memory ? "内存占用超过上限" : "崩溃");
+  core->announce();
+}
+
 void onFoundText(WebKitFindController*, guint count, gpointer core) {
   static_cast<WebKitView::Core*>(core)->onFindAnswer(static_cast<int>(count));
 }
@@ -71,6 +90,7 @@ void ConnectPageControls(WebKitView::Core& core) {
   g_signal_connect(core.view, "load-changed", G_CALLBACK(&onLoadChanged), &core);
   g_signal_connect(core.view, "notify::estimated-load-progress", G_CALLBACK(&onProgressChanged), &core);
   g_signal_connect(core.view, "load-failed", G_CALLBACK(&onLoadFailed), &core);
+  g_signal_connect(core.view, "web-process-terminated", G_CALLBACK(&onWebProcessTerminated), &core);
   g_signal_connect(core.view, "context-menu", G_CALLBACK(&onContextMenu), &core);
   WebKitFindController* finder = webkit_web_view_get_find_controller(core.view);
   g_signal_connect(finder, "found-text", G_CALLBACK(&onFoundText), &core);
