@@ -22,10 +22,11 @@ void certificateFacts(ui::Context& cx, const ui::CertificateProblem& problem) {
       {"有效期", fmt::format("{} 至 {}", problem.validFrom, problem.validUntil)},
       {"SHA-256 指纹", problem.fingerprint}};
   ui::Column(cx, {.margin = {4, 0, 0, 0}, .gap = 4, .width = ui::Fill()}, [&] {
-    for (const auto& [label, value] : facts) {
-      ui::Row(cx, {.key = label, .gap = 12, .width = ui::Fill()}, [&] {
-        ui::Text(cx, label, {.color = theme.mutedText, .width = ui::Px(96)});
-        ui::Text(cx, value, {.wrap = ui::TextWrap::Wrap, .width = ui::Grow()});
+    // Not a structured binding: the sanitizer builds' compiler cannot capture one in a lambda.
+    for (const auto& fact : facts) {
+      ui::Row(cx, {.key = fact.first, .gap = 12, .width = ui::Fill()}, [&] {
+        ui::Text(cx, fact.first, {.color = theme.mutedText, .width = ui::Px(96)});
+        ui::Text(cx, fact.second, {.wrap = ui::TextWrap::Wrap, .width = ui::Grow()});
       });
     }
   });
