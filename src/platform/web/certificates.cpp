@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "platform/web/certificate.h"
+#include "platform/web/load_failure.h"
 #include "platform/web/page_dialog.h"
 #include "platform/web/page_requests.h"
 
@@ -16,12 +17,6 @@ namespace web {
 namespace {
 
 using Core = WebKitView::Core;
-
-std::string hostOf(const char* uri) {
-  g_autoptr(GUri) parsed = g_uri_parse(uri != nullptr ? uri : "", G_URI_FLAGS_NONE, nullptr);
-  const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
-  return host != nullptr ? host : "";
-}
 
 constexpr int kReloadsAfterTrust = 3;
 
@@ -54,7 +49,7 @@ void ConnectCertificateSignals(Core& core) {
 }
 
 gboolean Core::onTlsErrors(const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors) {
-  std::string host = hostOf(uri);
+  std::string host = HostOf(uri);
   ui::CertificateProblem problem = DescribeCertificate(certificate, errors, host);
   std::optional<std::string> remembered =
       siteDecisions != nullptr ? siteDecisions->TrustedCertificate(host) : std::nullopt;

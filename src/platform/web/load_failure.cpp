@@ -51,6 +51,12 @@ std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, in
   return Kind::Other;
 }
 
+std::string HostOf(const char* uri) {
+  g_autoptr(GUri) parsed = g_uri_parse(uri != nullptr ? uri : "", G_URI_FLAGS_NONE, nullptr);
+  const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
+  return host != nullptr ? host : "";
+}
+
 std::optional<ui::LoadFailure> RefusedLoad(std::string_view requested, std::string_view committed) {
   constexpr std::string_view kEmpty = "about:blank";
   if (committed != kEmpty || requested.empty() || requested == kEmpty) return std::nullopt;

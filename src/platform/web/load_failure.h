@@ -18,4 +18,7 @@ std::optional<ui::LoadFailureKind> ClassifyLoadError(std::string_view domain, in
 // Nullopt when `committed` is the page that was asked for.
 std::optional<ui::LoadFailure> RefusedLoad(std::string_view requested, std::string_view committed);
 
+// The host of an address for the failure panel; empty when it has none or cannot be read.
+std::string HostOf(const char* uri);
+
 }  // namespace web

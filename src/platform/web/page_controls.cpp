@@ -18,13 +18,6 @@ GdkRGBA rgbaOf(ui::Color color) {
   return GdkRGBA{color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
 }
 
-std::string hostOf(const char* uri) {
-  if (uri == nullptr) return {};
-  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
-  return host != nullptr ? host : "";
-}
-
 gboolean onAnimationTick(gpointer data) {
   static_cast<WebKitView::Core*>(data)->announce();
   return G_SOURCE_CONTINUE;
@@ -59,7 +52,7 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
   bool memory = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
   core->load.failure = ui::LoadFailure{.kind = memory ? ui::LoadFailureKind::OutOfMemory : ui::LoadFailureKind::Crashed,
                                        .url = url,
-                                       .host = hostOf(url.c_str())};
+                                       .host = HostOf(url.c_str())};
   core->load.loading = false;
   core->load.progress = 0;
   core->stopAnimation();
@@ -144,7 +137,7 @@ gboolean WebKitView::Core::onLoadFailed(const char* uri, GError* error) {
   // A cancel is no failure: nothing to show.
   if (!kind) return TRUE;
   load.failure =
-      ui::LoadFailure{.kind = *kind, .url = uri != nullptr ? uri : "", .host = hostOf(uri), .message = error->message};
+      ui::LoadFailure{.kind = *kind, .url = uri != nullptr ? uri : "", .host = HostOf(uri), .message = error->message};
   lumeno::log::Printf("网页加载失败: {}: {}", load.failure->url, load.failure->message);
   announce();
   // Where our panel is drawn the engine's own error page stays away; a view nothing is drawn
